@@ -1,0 +1,75 @@
+// The configuration tree read from a QEN2 document: values, text blocks, lists and nested
+// sections, looked up by '/'-separated paths with typed reads.
+//
+//   name = value          name = {{ raw text }}      name = { a b, c; d }      name { items }
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qen {
+class Reader;
+}
+
+namespace config {
+
+class Item {
+public:
+    virtual ~Item() = default;
+};
+
+class DataItem : public Item {
+public:
+    explicit DataItem(std::string data) : data(std::move(data)) {}
+    std::string data;
+};
+
+class Value : public DataItem {
+public:
+    using DataItem::DataItem;
+};
+
+class Text : public DataItem {
+public:
+    using DataItem::DataItem;
+};
+
+class List : public Item {
+public:
+    std::vector<std::string> items;
+};
+
+class Config : public Item {
+public:
+    using ItemPtr = boost::shared_ptr<Item>;
+    // Keys ordered bytewise, unique and case-sensitive.
+    using Items = std::map<std::string, ItemPtr>;
+
+    Config() = default;
+
+    // Adds the document's items to this section. Items added before an error stay.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromString(const std::string& text);
+
+    // Empty when there is no item at `path` ("section/sub/key").
+    ItemPtr GetItem(const std::string& path) const;
+    // The text of a value or text block at `path`; false for anything else.
+    bool GetData(const std::string& path, std::string& out) const;
+    void MustGetData(const std::string& path, std::string& out) const;
+    void MustGetDataEx(const std::string& path, std::string& out) const { MustGetData(path, out); }
+    void MustGetDataEx(const std::string& path, std::uint32_t& out) const;
+    void MustGetDataEx(const std::string& path, bool& out) const;
+
+    const Items& GetItems() const { return items_; }
+
+private:
+    void Parse(qen::Reader& reader, bool nested);
+    void Add(const std::string& name, ItemPtr item, const char* duplicateMessage);
+
+    Items items_;
+};
+
+}  // namespace config

@@ -1,0 +1,49 @@
+# The two commands a newcomer needs: `make run` (the demo) and `make test` (every test).
+# `make bench` and `make fuzz` measure and shake the code; see the README.
+
+BUILD       ?= build
+JOBS        ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all deps test run bench fuzz format clean
+
+all: test
+
+deps:
+	@scripts/install-deps.sh
+
+# Sanitized (address, undefined) build with warnings as errors, then every test.
+test: deps
+	@cmake -S . -B $(BUILD)/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	    -DVELDMOOR_SANITIZE=ON -DVELDMOOR_WERROR=ON -DVELDMOOR_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)/test -j $(JOBS)
+	@cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: deps
+	@echo "make run: the demo is not part of the build yet." >&2
+	@exit 1
+
+bench: deps
+	@cmake -S . -B $(BUILD)/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DVELDMOOR_TESTS=OFF -DVELDMOOR_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)/release -j $(JOBS)
+	@for b in $(BUILD)/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+# Each fuzz target runs FUZZ_SECONDS (default 300) on its corpus under the sanitizers.
+fuzz: deps
+	@cmake -S . -B $(BUILD)/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELDMOOR_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)/fuzz -j $(JOBS)
+	@for f in $(BUILD)/fuzz/tests/fuzz/fuzz_*; do \
+	    name=$$(basename $$f); corpus=$(BUILD)/fuzz/corpus/$$name; mkdir -p $$corpus; \
+	    echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	    $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	        $$corpus tests/fuzz/seeds/$$name || exit 1; \
+	done
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)

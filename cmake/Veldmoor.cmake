@@ -1,0 +1,46 @@
+# Compiler requirements and the flags every target of ours gets.
+
+# Narrow string literals are code page 1250 bytes: the program's texts are Polish.
+if(NOT VELDMOOR_FUZZ)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS "-fexec-charset=CP1250")
+  check_cxx_source_compiles([=[
+    static_assert(sizeof("ą") == 2 && (unsigned char)"ą"[0] == 0xB9, "not cp1250");
+    int main() { return 0; }
+  ]=] VELDMOOR_COMPILER_HAS_CP1250)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(NOT VELDMOOR_COMPILER_HAS_CP1250)
+    message(FATAL_ERROR
+      "The C++ compiler '${CMAKE_CXX_COMPILER}' cannot compile string literals to code page "
+      "1250 (-fexec-charset=CP1250). Use GCC: cmake -DCMAKE_CXX_COMPILER=g++ ...")
+  endif()
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexec-charset=CP1250>)
+endif()
+
+if(VELDMOOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VELDMOOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz build needs clang: cmake -DCMAKE_CXX_COMPILER=clang++ ...")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for our own targets (not for third-party code).
+function(veldmoor_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+                         $<$<BOOL:${VELDMOOR_WERROR}>:-Werror>)
+endfunction()
+
+# A library of one layer: veldmoor_<name>, aliased Veldmoor::<Name>, includes from the root.
+function(veldmoor_library name alias)
+  add_library(${name} STATIC ${ARGN})
+  add_library(Veldmoor::${alias} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  veldmoor_warnings(${name})
+endfunction()
