@@ -20,9 +20,12 @@ test: deps
 	@cmake --build $(BUILD)/test -j $(JOBS)
 	@cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Optimised build of the demo, run from a copy of data/ in the build tree.
 run: deps
-	@echo "make run: the demo is not part of the build yet." >&2
-	@exit 1
+	@cmake -S . -B $(BUILD)/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DVELDMOOR_TESTS=OFF -DVELDMOOR_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)/release -j $(JOBS) --target veldmoor
+	@scripts/run-demo.sh $(abspath $(BUILD))
 
 bench: deps
 	@cmake -S . -B $(BUILD)/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
