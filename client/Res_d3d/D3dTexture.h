@@ -1,0 +1,38 @@
+// An image file as a managed texture, optionally with a transparent key colour.
+#pragma once
+
+#include <memory>
+
+#include "client/Res_d3d/D3dResource.h"
+#include "platform/Gpu.h"
+
+namespace res {
+
+class D3dTexture : public D3dResource {
+public:
+    // keyColor 0: no key colour; otherwise pixels of exactly this ARGB colour become
+    // transparent black.
+    D3dTexture(const std::string& name, const std::string& fileName, std::uint32_t keyColor);
+    ~D3dTexture() override;
+
+    // Null until created; call Load first.
+    platform::gpu::ITexture* GetTexture() const { return texture_.get(); }
+    // Pixel size of mip level 0 of the last created texture (0 before the first).
+    std::uint32_t GetWidth() const { return width_; }
+    std::uint32_t GetHeight() const { return height_; }
+    const std::string& GetFileName() const { return fileName_; }
+    std::uint32_t GetKeyColor() const { return keyColor_; }
+
+protected:
+    void OnDeviceCreate() override;
+    void OnDeviceDestroy() override;
+
+private:
+    std::unique_ptr<platform::gpu::ITexture> texture_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    std::string fileName_;
+    std::uint32_t keyColor_;
+};
+
+}  // namespace res

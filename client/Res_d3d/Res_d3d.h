@@ -1,0 +1,21 @@
+// The device resource kinds of the resource document and their registration.
+//
+//   texture <name> [LOAD|LOCK] <file> [KeyColor=<colour>];
+//   d3dxfont <name> [LOAD|LOCK] <face> <size> [bold] [italic];
+//   d3dxeffect <name> [LOAD|LOCK] <file>;
+#pragma once
+
+#include <string>
+
+#include "client/ResMngr/ResMngr.h"
+
+namespace res {
+
+IResource* CreateD3dTexture(const std::string& name, qen::Reader& reader);
+IResource* CreateD3dFont(const std::string& name, qen::Reader& reader);
+IResource* CreateD3dEffect(const std::string& name, qen::Reader& reader);
+
+// Registers the kinds in the manager, in the order of the document's kinds above.
+void RegisterD3dResourceTypes();
+
+}  // namespace res
