@@ -7,6 +7,7 @@
 #include "client/Res_d3d/D3dEffect.h"
 #include "client/Res_d3d/D3dFont.h"
 #include "client/Res_d3d/D3dTexture.h"
+#include "client/Res_d3d/Font.h"
 
 namespace res {
 
@@ -58,6 +59,7 @@ void RegisterD3dResourceTypes() {
     manager.RegisterType("texture", CreateD3dTexture);
     manager.RegisterType("d3dxfont", CreateD3dFont);
     manager.RegisterType("d3dxeffect", CreateD3dEffect);
+    manager.RegisterType("font", CreateFont);
 }
 
 }  // namespace res

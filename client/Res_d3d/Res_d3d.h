@@ -3,6 +3,7 @@
 //   texture <name> [LOAD|LOCK] <file> [KeyColor=<colour>];
 //   d3dxfont <name> [LOAD|LOCK] <face> <size> [bold] [italic];
 //   d3dxeffect <name> [LOAD|LOCK] <file>;
+//   font <name> [LOAD|LOCK] <descriptor> [<texture file>];   (see Font.h)
 #pragma once
 
 #include <string>

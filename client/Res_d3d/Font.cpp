@@ -1,0 +1,285 @@
+// Bitmap font resources: descriptor loading, the shared buffers, and drawing text runs.
+#include "client/Res_d3d/Font.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Common/Config/QenReader.h"
+#include "Common/Stream/Stream.h"
+#include "client/Framework/Framework.h"
+
+namespace res {
+
+namespace gpu = platform::gpu;
+
+namespace {
+
+constexpr std::uint32_t kVertexBufferBytes = MAX_FONT_QUADS * 4 * 20;  // 160 000
+constexpr std::uint32_t kIndexBufferBytes = MAX_FONT_QUADS * 6 * 2;    // 24 000
+
+// One pair of buffers for all fonts; they live while some font holds a reference, and go when
+// the last holder is invalidated, so that a device reset finds none.
+struct SharedBuffers {
+    std::unique_ptr<gpu::IVertexBuffer> vertices;
+    std::unique_ptr<gpu::IIndexBuffer> indices;
+    int users = 0;
+};
+
+SharedBuffers& Shared() {
+    static SharedBuffers buffers;
+    return buffers;
+}
+
+}  // namespace
+
+Font::Font(const std::string& name, const std::string& descriptorFile,
+           const std::string& textureFile)
+    : D3dResource(name), descriptorFile_(descriptorFile), textureFile_(textureFile) {
+    try {
+        std::string text;
+        LoadStringFromFile(descriptorFile_, text);
+        ParseFontDescriptor(text, descriptorFile_, metrics_, textureFile_);
+    } catch (err::Error& e) {
+        e.Push("Nie można wczytać definicji czcionki z pliku: " + descriptorFile_, ERR_POS);
+        throw;
+    }
+}
+
+Font::~Font() { ReleaseBuffers(); }
+
+float Font::GetTextWidth(unsigned begin, unsigned end, const std::string& text, float size) const {
+    return res::GetTextWidth(metrics_, begin, end, text, size);
+}
+
+TextExtent Font::MeasureText(const std::string& text, unsigned length, float size, unsigned flags,
+                             float width) const {
+    return res::MeasureText(metrics_, text, length, size, flags, width);
+}
+
+bool Font::HitTest(const std::string& text, unsigned length, float size, float lineX, float x,
+                   unsigned& index, float& fraction) const {
+    return res::HitTest(metrics_, text, length, size, lineX, x, index, fraction);
+}
+
+// --- Device events ---
+
+void Font::OnDeviceCreate() {
+    gpu::HRESULT result = gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, texture_);
+    if (Failed(result))
+        RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + textureFile_);
+}
+
+void Font::OnDeviceDestroy() {
+    ReleaseBuffers();
+    texture_.reset();
+}
+
+void Font::OnDeviceRestore() { ResetCounts(); }
+
+void Font::OnDeviceInvalidate() {
+    ReleaseBuffers();
+    ResetCounts();
+}
+
+void Font::ResetCounts() { quadCount_ = vertexCount_ = indexCount_ = 0; }
+
+// --- Buffers ---
+
+void Font::AcquireBuffers() {
+    if (holdsBuffers_) return;
+    SharedBuffers& shared = Shared();
+    if (shared.users == 0) {
+        gpu::IDevice& device = *frame::GetDevice();
+        gpu::HRESULT result = device.CreateVertexBuffer(
+            kVertexBufferBytes, gpu::D3DUSAGE_DYNAMIC | gpu::D3DUSAGE_WRITEONLY, gpu::kFvfTextured,
+            gpu::D3DPOOL_DEFAULT, shared.vertices);
+        if (Failed(result))
+            RAISE(err::DirectX, result, "Nie można utworzyć bufora wierzchołków czcionki");
+        result = device.CreateIndexBuffer(kIndexBufferBytes,
+                                          gpu::D3DUSAGE_DYNAMIC | gpu::D3DUSAGE_WRITEONLY,
+                                          gpu::D3DFMT_INDEX16, gpu::D3DPOOL_DEFAULT, shared.indices);
+        if (Failed(result)) {
+            shared.vertices.reset();
+            RAISE(err::DirectX, result, "Nie można utworzyć bufora indeksów czcionki");
+        }
+    }
+    ++shared.users;
+    holdsBuffers_ = true;
+}
+
+void Font::ReleaseBuffers() {
+    if (!holdsBuffers_) return;
+    holdsBuffers_ = false;
+    SharedBuffers& shared = Shared();
+    if (--shared.users == 0) {
+        shared.indices.reset();
+        shared.vertices.reset();
+    }
+}
+
+void Font::LockBuffers() {
+    SharedBuffers& shared = Shared();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    gpu::HRESULT result = shared.vertices->Lock(0, 0, &vertices, gpu::D3DLOCK_DISCARD);
+    if (!Failed(result)) {
+        result = shared.indices->Lock(0, 0, &indices, gpu::D3DLOCK_DISCARD);
+        if (Failed(result)) shared.vertices->Unlock();
+    }
+    if (Failed(result))
+        RAISE(err::DirectX, result, "Nie można zablokować bufora wierzchołków do rysowania czcionki");
+    lockedVertices_ = static_cast<Vertex*>(vertices);
+    lockedIndices_ = static_cast<std::uint16_t*>(indices);
+}
+
+void Font::UnlockBuffers() {
+    if (!lockedVertices_) return;
+    Shared().vertices->Unlock();
+    Shared().indices->Unlock();
+    lockedVertices_ = nullptr;
+    lockedIndices_ = nullptr;
+}
+
+void Font::FlushBatch() {
+    if (quadCount_ == 0) return;
+    SharedBuffers& shared = Shared();
+    gpu::IDevice& device = *frame::GetDevice();
+    device.SetIndices(shared.indices.get());
+    device.SetStreamSource(0, shared.vertices.get(), 0, sizeof(Vertex));
+    device.SetFVF(gpu::kFvfTextured);
+    device.DrawIndexedPrimitive(gpu::D3DPT_TRIANGLELIST, 0, 0, 4 * quadCount_, 0, 2 * quadCount_);
+    frame::CountDraw(static_cast<int>(2 * quadCount_));
+    ResetCounts();
+}
+
+// --- Drawing ---
+
+void Font::AddQuad(float left, float top, float right, float bottom, float uMin, float vMin,
+                   float uMax, float vMax, const math::RECTF* clip) {
+    if (clip) {
+        if (left > clip->right || right < clip->left || top > clip->bottom || bottom < clip->top)
+            return;
+    }
+    if (quadCount_ == MAX_FONT_QUADS) {
+        UnlockBuffers();
+        FlushBatch();
+        LockBuffers();
+    }
+    if (clip && !(left >= clip->left && right <= clip->right && top >= clip->top &&
+                  bottom <= clip->bottom)) {
+        float l = std::max(left, clip->left), t = std::max(top, clip->top);
+        float r = std::min(right, clip->right), b = std::min(bottom, clip->bottom);
+        if (!(l < r && t < b)) return;
+        // Texture coordinates follow the cut linearly between the uncut quad's edges.
+        float du = (uMax - uMin) / (right - left), dv = (vMax - vMin) / (bottom - top);
+        float u0 = uMin + (l - left) * du, u1 = uMin + (r - left) * du;
+        float v0 = vMin + (t - top) * dv, v1 = vMin + (b - top) * dv;
+        left = l, top = t, right = r, bottom = b;
+        uMin = u0, uMax = u1, vMin = v0, vMax = v1;
+    }
+    Vertex* v = lockedVertices_ + vertexCount_;
+    v[0] = {left, top, 1.0f, uMin, vMin};
+    v[1] = {right, top, 1.0f, uMax, vMin};
+    v[2] = {left, bottom, 1.0f, uMin, vMax};
+    v[3] = {right, bottom, 1.0f, uMax, vMax};
+    auto n = static_cast<std::uint16_t>(vertexCount_);
+    std::uint16_t* i = lockedIndices_ + indexCount_;
+    i[0] = n;
+    i[1] = static_cast<std::uint16_t>(n + 1);
+    i[2] = static_cast<std::uint16_t>(n + 3);
+    i[3] = n;
+    i[4] = static_cast<std::uint16_t>(n + 3);
+    i[5] = static_cast<std::uint16_t>(n + 2);
+    vertexCount_ += 4;
+    indexCount_ += 6;
+    ++quadCount_;
+}
+
+void Font::DrawLine(const TextLine& line, float lineX, float top, const std::string& text,
+                    float size, unsigned flags, const math::RECTF* clip) {
+    float pen = lineX;
+    for (unsigned p = line.begin; p < line.end; ++p) {
+        const Glyph& g = metrics_.glyphs[static_cast<unsigned char>(text[p])];
+        if (text[p] != ' ') {
+            AddQuad(pen + size * g.xoffset, top + size * g.yoffset,
+                    pen + size * (g.xoffset + g.width), top + size * (g.yoffset + g.height),
+                    g.uMin, g.vMin, g.uMax, g.vMax, clip);
+        }
+        pen += size * g.advance;
+    }
+    const float* lc = metrics_.lineCoords;
+    auto decoration = [&](float from, float to) {
+        AddQuad(lineX, from, lineX + line.width, to, lc[0], lc[1], lc[2], lc[3], clip);
+    };
+    float base = top + size;
+    if (flags & TEXT_UNDERLINE) {
+        decoration(base - 0.1f * size, base);
+    } else if (flags & TEXT_DOUBLE_UNDERLINE) {
+        float low = base - 0.2f * size / 3.0f;
+        decoration(low, base);
+        decoration(low - 0.1f * size, base - 0.1f * size);
+    }
+    if (flags & TEXT_OVERLINE) decoration(top, top + 0.1f * size);
+    if (flags & TEXT_STRIKEOUT) decoration(top + 0.5f * size, top + 0.6f * size);
+}
+
+void Font::Draw(float x, float y, const std::string& text, unsigned begin, unsigned end,
+                float size, unsigned flags, float width, const math::RECTF* clip) {
+    end = std::min<unsigned>(end, static_cast<unsigned>(text.size()));
+    AcquireBuffers();
+    LockBuffers();
+    try {
+        auto lineX = [&](const TextLine& line) {
+            if (flags & TEXT_LEFT) return x;
+            if (flags & TEXT_RIGHT) return x - line.width;
+            return x - line.width / 2;
+        };
+        if (flags & TEXT_TOP) {
+            float top = y;
+            for (unsigned p = begin; p < end; top += size) {
+                TextLine line = NextLine(metrics_, text, p, end, size, flags, width);
+                DrawLine(line, lineX(line), top, text, size, flags, clip);
+                p = line.next;
+            }
+        } else {
+            std::vector<TextLine> lines;
+            for (unsigned p = begin; p < end;) {
+                lines.push_back(NextLine(metrics_, text, p, end, size, flags, width));
+                p = lines.back().next;
+            }
+            float block = static_cast<float>(lines.size()) * size;
+            float top = (flags & TEXT_BOTTOM) ? y - block : y - block / 2;
+            for (const TextLine& line : lines) {
+                DrawLine(line, lineX(line), top, text, size, flags, clip);
+                top += size;
+            }
+        }
+    } catch (...) {
+        UnlockBuffers();
+        ResetCounts();
+        throw;
+    }
+    UnlockBuffers();
+    FlushBatch();
+}
+
+void Font::DrawText(float x, float y, const std::string& text, unsigned begin, unsigned end,
+                    float size, unsigned flags, float width) {
+    Draw(x, y, text, begin, end, size, flags, width, nullptr);
+}
+
+void Font::DrawTextClipped(float x, float y, const std::string& text, unsigned begin,
+                           unsigned end, float size, unsigned flags, float width,
+                           const math::RECTF& clip) {
+    Draw(x, y, text, begin, end, size, flags, width, &clip);
+}
+
+IResource* CreateFont(const std::string& name, qen::Reader& reader) {
+    std::string descriptorFile, textureFile;
+    reader.ReadElement(descriptorFile);
+    if (reader.Separator() != 2) reader.ReadElement(textureFile);
+    reader.Expect(qen::Reader::kSemicolon);
+    return new Font(name, descriptorFile, textureFile);
+}
+
+}  // namespace res

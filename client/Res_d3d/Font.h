@@ -1,0 +1,80 @@
+// The bitmap font resource: a BMFont descriptor's glyph table over one texture. Draws text runs
+// as textured quads through dynamic buffers shared by all fonts, 2 000 glyphs per draw call.
+//
+//   font <name> [LOAD|LOCK] <descriptor.fnt> [<texture file>];
+#pragma once
+
+#include <memory>
+
+#include "Common/Math.h"
+#include "client/Res_d3d/D3dResource.h"
+#include "client/Res_d3d/FontMetrics.h"
+#include "platform/Gpu.h"
+
+namespace res {
+
+inline constexpr unsigned MAX_FONT_QUADS = 2000;
+
+class Font : public D3dResource {
+public:
+    // Reads the descriptor at once, so a broken one fails while the document is read.
+    // An empty `textureFile` takes the page named in the descriptor.
+    Font(const std::string& name, const std::string& descriptorFile, const std::string& textureFile);
+    ~Font() override;
+
+    platform::gpu::ITexture* GetTexture() const { return texture_.get(); }
+    const std::string& GetTextureFile() const { return textureFile_; }
+    const FontMetrics& GetMetrics() const { return metrics_; }
+
+    float GetTextWidth(unsigned begin, unsigned end, const std::string& text, float size) const;
+    TextExtent MeasureText(const std::string& text, unsigned length, float size, unsigned flags,
+                           float width) const;
+    bool HitTest(const std::string& text, unsigned length, float size, float lineX, float x,
+                 unsigned& index, float& fraction) const;
+
+    // Lay out and draw characters [begin, end) anchored at (x, y). Called inside the text pass
+    // the canvas has opened (font effect with its colour and this font's texture).
+    void DrawText(float x, float y, const std::string& text, unsigned begin, unsigned end,
+                  float size, unsigned flags, float width);
+    void DrawTextClipped(float x, float y, const std::string& text, unsigned begin, unsigned end,
+                         float size, unsigned flags, float width, const math::RECTF& clip);
+
+protected:
+    void OnDeviceCreate() override;
+    void OnDeviceDestroy() override;
+    void OnDeviceRestore() override;
+    void OnDeviceInvalidate() override;
+
+private:
+    struct Vertex {
+        float x, y, z, u, v;
+    };
+
+    void Draw(float x, float y, const std::string& text, unsigned begin, unsigned end, float size,
+              unsigned flags, float width, const math::RECTF* clip);
+    void DrawLine(const TextLine& line, float lineX, float top, const std::string& text,
+                  float size, unsigned flags, const math::RECTF* clip);
+    void AcquireBuffers();
+    void ReleaseBuffers();
+    void LockBuffers();
+    void UnlockBuffers();
+    void FlushBatch();
+    void AddQuad(float left, float top, float right, float bottom, float uMin, float vMin,
+                 float uMax, float vMax, const math::RECTF* clip);
+    void ResetCounts();
+
+    std::string descriptorFile_;
+    std::string textureFile_;
+    FontMetrics metrics_;
+    std::unique_ptr<platform::gpu::ITexture> texture_;
+    Vertex* lockedVertices_ = nullptr;
+    std::uint16_t* lockedIndices_ = nullptr;
+    bool holdsBuffers_ = false;
+    unsigned quadCount_ = 0;
+    unsigned vertexCount_ = 0;
+    unsigned indexCount_ = 0;
+};
+
+IResource* CreateFont(const std::string& name, qen::Reader& reader);
+
+}  // namespace res
