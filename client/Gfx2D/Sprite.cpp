@@ -1,0 +1,94 @@
+// Sprites: element coordinates and piece transforms.
+#include "client/Gfx2D/Sprite.h"
+
+#include <utility>
+
+#include "Common/Error.h"
+#include "client/Res_d3d/D3dEffect.h"
+#include "client/Res_d3d/D3dTexture.h"
+
+namespace gfx2d {
+
+Sprite::Sprite(const std::string& textureName, const std::string& effectName) {
+    try {
+        res::Manager& manager = res::GetManager();
+        texture_ = manager.MustGetResourceEx<res::D3dTexture>(textureName);
+        effect_ = manager.MustGetResourceEx<res::D3dEffect>(effectName);
+    } catch (err::Error& e) {
+        e.Push("__thiscall gfx2d::Sprite::Sprite(const class std::basic_string<char,struct "
+               "std::char_traits<char>,class std::allocator<char> > &,const class "
+               "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > &)",
+               ERR_POS);
+        throw;
+    }
+}
+
+bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
+    if (element == ELEMENT_WHOLE) {
+        out = {0, 0, 1, 1};
+        return true;
+    }
+    std::int64_t left, top, right, bottom;
+    if (isMatrix) {
+        if (columns == 0) return false;
+        std::int64_t column = element % columns, row = element / columns;
+        left = startX + column * (elementWidth + spacingX);
+        top = startY + row * (elementHeight + spacingY);
+        right = left + elementWidth;
+        bottom = top + elementHeight;
+    } else {
+        if (element >= rects.size()) return false;
+        const Rect& r = rects[element];
+        left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+    }
+    texture_->Load();
+    float w = static_cast<float>(texture_->GetWidth());
+    float h = static_cast<float>(texture_->GetHeight());
+    if (w <= 0 || h <= 0) return false;  // the texture could not be made
+    out = {static_cast<float>(left) / w, static_cast<float>(top) / h, static_cast<float>(right) / w,
+           static_cast<float>(bottom) / h};
+    return true;
+}
+
+const ComplexElement* Sprite::GetComplexElement(std::uint32_t n) const {
+    return n < complexElements.size() ? &complexElements[n] : nullptr;
+}
+
+PieceCoords Sprite::ApplyTransform(const TexCoords& c, std::uint32_t flags) {
+    enum { LT, RT, LB, RB };
+    PieceCoords p{{c.uMin, c.uMax, c.uMin, c.uMax}, {c.vMin, c.vMin, c.vMax, c.vMax}};
+    auto swapCorners = [&p](int a, int b) {
+        std::swap(p.u[a], p.u[b]);
+        std::swap(p.v[a], p.v[b]);
+    };
+    if (flags & TRANSFORM_V) {
+        swapCorners(LT, RT);
+        swapCorners(LB, RB);
+    }
+    if (flags & TRANSFORM_H) {
+        std::swap(p.v[LT], p.v[LB]);
+        std::swap(p.v[RT], p.v[RB]);
+    }
+    PieceCoords before = p;
+    auto take = [&](int to, int from) {
+        p.u[to] = before.u[from];
+        p.v[to] = before.v[from];
+    };
+    if (flags & TRANSFORM_CW) {
+        take(LT, LB);
+        take(RT, LT);
+        take(RB, RT);
+        take(LB, RB);
+    } else if (flags & TRANSFORM_CCW) {
+        take(LT, RT);
+        take(RT, RB);
+        take(RB, LB);
+        take(LB, LT);
+    } else if (flags & TRANSFORM_UD) {
+        swapCorners(LT, RB);
+        swapCorners(RT, LB);
+    }
+    return p;
+}
+
+}  // namespace gfx2d
