@@ -1,0 +1,375 @@
+// The canvas: state stacks, actions and batching, composite elements, text.
+//
+// [State] [Actions] [Rectangles and sprites] [Quads] [Text]
+#include "client/Gfx2D/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "Common/Error.h"
+#include "client/Framework/Framework.h"
+#include "client/Gfx2D/Sprite.h"
+#include "client/Res_d3d/D3dEffect.h"
+#include "client/Res_d3d/D3dTexture.h"
+#include "client/Res_d3d/Font.h"
+
+namespace gfx2d {
+
+namespace gpu = platform::gpu;
+
+// ---------------------------------------------------------------------------------------------
+// [State]
+
+void Canvas::SetSprite(Sprite* sprite) {
+    if (sprite == sprite_) return;
+    if (action_ == kSprites) Flush();
+    sprite_ = sprite;
+}
+
+void Canvas::SetFont(res::Font* font) {
+    if (font == font_) return;
+    if (action_ == kText) Flush();
+    font_ = font;
+}
+
+void Canvas::PushTranslation(float dx, float dy) {
+    math::VEC2 top = GetTranslation();
+    translationStack_.push_back({top.x + dx, top.y + dy});
+}
+
+void Canvas::PopTranslation() { translationStack_.pop_back(); }
+
+math::VEC2 Canvas::GetTranslation() const {
+    return translationStack_.empty() ? math::VEC2(0, 0) : translationStack_.back();
+}
+
+void Canvas::PushClip(const math::RECTF& rect) {
+    math::VEC2 t = GetTranslation();
+    math::RECTF clip(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y);
+    if (IsClipping()) {
+        clip = math::Intersect(clip, clipStack_.back());
+        if (clip.IsEmpty()) clip = math::RECTF(0, 0, 0, 0);
+    }
+    clipStack_.push_back(clip);
+    clipEnabled_.push_back(true);
+}
+
+void Canvas::PopClip() {
+    clipStack_.pop_back();
+    clipEnabled_.pop_back();
+}
+
+void Canvas::PushAlpha(float alpha) { alphaStack_.push_back(alpha); }
+
+void Canvas::PopAlpha() { alphaStack_.pop_back(); }
+
+std::uint32_t Canvas::CurrentColor() const {
+    float alpha = std::clamp(GetAlpha(), 0.0f, 1.0f);
+    auto byte = static_cast<std::uint32_t>(alpha * 255.0f);
+    return (color & 0x00FFFFFFu) | (byte << 24);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Actions]
+
+res::D3dEffect* Canvas::PlainEffect() {
+    if (!plainEffect_) plainEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("PlainColor2d");
+    return plainEffect_;
+}
+
+res::D3dEffect* Canvas::FontEffect() {
+    if (!fontEffect_) fontEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("FontEffect");
+    return fontEffect_;
+}
+
+void Canvas::BeginAction() {
+    try {
+        if (action_ != kText) return;
+        res::D3dEffect* effect = FontEffect();
+        effect->Load();
+        gpu::IEffect* fx = effect->GetEffect();
+        std::uint32_t passes = 0;
+        fx->Begin(passes, gpu::D3DXFX_DONOTSAVESTATE);
+        fx->SetTexture("Texture1", font_ ? font_->GetTexture() : nullptr);
+        fx->BeginPass(0);
+    } catch (err::Error& e) {
+        e.Push("void __thiscall gfx2d::Canvas::BeginAction(void)", ERR_POS);
+        throw;
+    }
+}
+
+void Canvas::EndAction() {
+    try {
+        if (action_ == kText) {
+            gpu::IEffect* fx = FontEffect()->GetEffect();
+            if (fx) {
+                fx->EndPass();
+                fx->End();
+            }
+        } else if (action_ == kSprites && quadCount_ > 0) {
+            SendBatch();
+        }
+    } catch (err::Error& e) {
+        e.Push("void __thiscall gfx2d::Canvas::EndAction(void)", ERR_POS);
+        throw;
+    }
+}
+
+void Canvas::SendBatch() {
+    gpu::IEffect* fx;
+    if (sprite_) {
+        sprite_->GetTexture()->Load();
+        sprite_->GetEffect()->Load();
+        fx = sprite_->GetEffect()->GetEffect();
+        fx->SetTexture("Texture", sprite_->GetTexture()->GetTexture());
+    } else {
+        PlainEffect()->Load();
+        fx = PlainEffect()->GetEffect();
+    }
+    std::uint32_t passes = 0;
+    fx->Begin(passes, gpu::D3DXFX_DONOTSAVESTATE);
+    fx->BeginPass(0);
+    gpu::IDevice& device = *frame::GetDevice();
+    device.SetFVF(gpu::kFvfColoredTextured);
+    gpu::HRESULT result = device.DrawIndexedPrimitiveUP(
+        gpu::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(vertices_.size()), 2 * quadCount_,
+        indices_.data(), gpu::D3DFMT_INDEX16, vertices_.data(), sizeof(Vertex));
+    if (Failed(result)) {
+        fx->EndPass();
+        fx->End();
+        DiscardBatch();
+        RAISE(err::DirectX, result, "Nie można narysować spritów");
+    }
+    frame::CountDraw(static_cast<int>(2 * quadCount_));
+    fx->EndPass();
+    fx->End();
+    DiscardBatch();
+}
+
+void Canvas::Flush() {
+    EndAction();
+    action_ = kNone;
+}
+
+void Canvas::DiscardBatch() {
+    vertices_.clear();  // keeps the allocation: steady drawing allocates nothing
+    indices_.clear();
+    quadCount_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Rectangles and sprites]
+
+void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
+    try {
+        if (action_ != kSprites) {
+            EndAction();
+            action_ = kSprites;
+            BeginAction();
+        }
+        if (!sprite_) {
+            math::VEC2 t = GetTranslation();
+            std::uint32_t c = CurrentColor();
+            float l = rect.left + t.x, tp = rect.top + t.y, r = rect.right + t.x,
+                  b = rect.bottom + t.y;
+            Vertex corners[4] = {{l, tp, 1, c, 0, 0}, {r, tp, 1, c, 1, 0}, {l, b, 1, c, 0, 1},
+                                 {r, b, 1, c, 1, 1}};
+            AddQuad(corners);
+            return;
+        }
+        if (element == ELEMENT_NONE) return;
+        if (element == ELEMENT_WHOLE || element < COMPLEX_BASE) {
+            DrawElement(rect, element);
+        } else {
+            DrawComplex(rect, element - COMPLEX_BASE);
+        }
+    } catch (err::Error& e) {
+        e.Push("void __thiscall gfx2d::Canvas::DrawRect(const struct math::RECTF &,unsigned int)",
+               ERR_POS);
+        throw;
+    }
+}
+
+void Canvas::DrawElement(const math::RECTF& rect, std::uint32_t element) {
+    TexCoords tc;
+    if (!sprite_->GetElementCoords(element, tc)) return;  // an element the sprite lacks
+    math::VEC2 t = GetTranslation();
+    std::uint32_t c = CurrentColor();
+    float x0 = rect.left + t.x, y0 = rect.top + t.y, x1 = rect.right + t.x, y1 = rect.bottom + t.y;
+    Vertex corners[4] = {{x0, y0, 1, c, tc.uMin, tc.vMin},
+                         {x1, y0, 1, c, tc.uMax, tc.vMin},
+                         {x0, y1, 1, c, tc.uMin, tc.vMax},
+                         {x1, y1, 1, c, tc.uMax, tc.vMax}};
+    AddQuad(corners);
+}
+
+void Canvas::DrawComplex(const math::RECTF& r, std::uint32_t n) {
+    const ComplexElement* c = sprite_->GetComplexElement(n);
+    if (!c) return;
+    using E = ComplexElement;
+    float w = r.right - r.left, h = r.bottom - r.top;
+    auto thickness = [&](int edge, float size, float reference) {
+        if (c->edges[edge] == ELEMENT_NONE || size == 0) return 0.0f;
+        return size > 0 ? size : -size * reference;
+    };
+    float lw = thickness(E::Left, c->edgeSizeX[E::Left], w);
+    float rw = thickness(E::Right, c->edgeSizeX[E::Right], w);
+    float th = thickness(E::Top, c->edgeSizeY[E::Top], h);
+    float bh = thickness(E::Bottom, c->edgeSizeY[E::Bottom], h);
+    bool left = lw != 0, right = rw != 0, top = th != 0, bottom = bh != 0;
+
+    if (left)
+        DrawPiece({r.left, r.top + th, r.left + lw, r.bottom - bh}, c->edges[E::Left],
+                  c->edgeFlags[E::Left], 0, c->edgeSizeY[E::Left]);
+    if (right)
+        DrawPiece({r.right - rw, r.top + th, r.right, r.bottom - bh}, c->edges[E::Right],
+                  c->edgeFlags[E::Right], 0, c->edgeSizeY[E::Right]);
+    if (top)
+        DrawPiece({r.left + lw, r.top, r.right - rw, r.top + th}, c->edges[E::Top],
+                  c->edgeFlags[E::Top], c->edgeSizeX[E::Top], 0);
+    if (bottom)
+        DrawPiece({r.left + lw, r.bottom - bh, r.right - rw, r.bottom}, c->edges[E::Bottom],
+                  c->edgeFlags[E::Bottom], c->edgeSizeX[E::Bottom], 0);
+    if (left && top)
+        DrawPiece({r.left, r.top, r.left + lw, r.top + th}, c->corners[E::LeftTop],
+                  c->cornerFlags[E::LeftTop], 0, 0);
+    if (right && top)
+        DrawPiece({r.right - rw, r.top, r.right, r.top + th}, c->corners[E::RightTop],
+                  c->cornerFlags[E::RightTop], 0, 0);
+    if (left && bottom)
+        DrawPiece({r.left, r.bottom - bh, r.left + lw, r.bottom}, c->corners[E::LeftBottom],
+                  c->cornerFlags[E::LeftBottom], 0, 0);
+    if (right && bottom)
+        DrawPiece({r.right - rw, r.bottom - bh, r.right, r.bottom}, c->corners[E::RightBottom],
+                  c->cornerFlags[E::RightBottom], 0, 0);
+    DrawPiece({r.left + lw, r.top + th, r.right - rw, r.bottom - bh}, c->center, c->centerFlags,
+              c->centerSizeX, c->centerSizeY);
+}
+
+void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags,
+                       float tileX, float tileY) {
+    if (!(rect.left < rect.right && rect.top < rect.bottom)) return;
+    if (element == ELEMENT_NONE) return;
+    TexCoords tc;
+    if (!sprite_->GetElementCoords(element, tc)) return;
+    PushClip(rect);
+    math::VEC2 t = GetTranslation();
+    float left = rect.left + t.x, top = rect.top + t.y, right = rect.right + t.x,
+          bottom = rect.bottom + t.y;
+    float width = right - left, height = bottom - top;
+    float tileW = tileX == 0 ? width : tileX < 0 ? -tileX * width : tileX;
+    float tileH = tileY == 0 ? height : tileY < 0 ? -tileY * height : tileY;
+    // A piece never needs more tiles than a batch can hold; tiny tile sizes are widened so that
+    // a bad document cannot stall the frame.
+    constexpr float kMaxTilesPerAxis = 128;
+    tileW = std::max(tileW, width / kMaxTilesPerAxis);
+    tileH = std::max(tileH, height / kMaxTilesPerAxis);
+    PieceCoords pc = Sprite::ApplyTransform(tc, flags);
+    std::uint32_t c = CurrentColor();
+    for (float x = left; x < right; x += tileW) {
+        for (float y = top; y < bottom; y += tileH) {
+            float x1 = x + tileW, y1 = y + tileH;
+            Vertex corners[4] = {{x, y, 1, c, pc.u[0], pc.v[0]},
+                                 {x1, y, 1, c, pc.u[1], pc.v[1]},
+                                 {x, y1, 1, c, pc.u[2], pc.v[2]},
+                                 {x1, y1, 1, c, pc.u[3], pc.v[3]}};
+            AddQuad(corners);
+        }
+    }
+    PopClip();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Quads]
+
+void Canvas::AddQuad(const Vertex corners[4]) {
+    Vertex v[4] = {corners[0], corners[1], corners[2], corners[3]};
+    float left = v[0].x, top = v[0].y, right = v[1].x, bottom = v[2].y;
+    if (IsClipping()) {
+        const math::RECTF& clip = clipStack_.back();
+        if (clip.right < left || clip.left > right || clip.bottom < top || clip.top > bottom)
+            return;
+        if (!(clip.left <= left && clip.right >= right && clip.top <= top &&
+              clip.bottom >= bottom)) {
+            float l = std::max(left, clip.left), t = std::max(top, clip.top);
+            float r = std::min(right, clip.right), b = std::min(bottom, clip.bottom);
+            if (!(l < r && t < b)) return;
+            // u and v are affine in x and y over the quad: evaluate them at the cut corners.
+            float dx = right - left, dy = bottom - top;
+            auto at = [&](float x, float y, float Vertex::*field) {
+                float base = corners[0].*field;
+                return base + (x - left) / dx * (corners[1].*field - base) +
+                       (y - top) / dy * (corners[2].*field - base);
+            };
+            const float xs[4] = {l, r, l, r}, ys[4] = {t, t, b, b};
+            for (int i = 0; i < 4; ++i) {
+                v[i].x = xs[i];
+                v[i].y = ys[i];
+                v[i].u = at(xs[i], ys[i], &Vertex::u);
+                v[i].v = at(xs[i], ys[i], &Vertex::v);
+            }
+        }
+    }
+    if (quadCount_ == MAX_CANVAS_QUADS) SendBatch();
+    auto n = static_cast<std::uint16_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + 4);
+    const std::uint16_t quadIndices[6] = {n, static_cast<std::uint16_t>(n + 1),
+                                          static_cast<std::uint16_t>(n + 2),
+                                          static_cast<std::uint16_t>(n + 2),
+                                          static_cast<std::uint16_t>(n + 1),
+                                          static_cast<std::uint16_t>(n + 3)};
+    indices_.insert(indices_.end(), quadIndices, quadIndices + 6);
+    ++quadCount_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Text]
+
+void Canvas::DrawText_(float x, float y, const std::string& text, unsigned begin, unsigned end,
+                       float size, unsigned flags, float width) {
+    if (!font_) return;
+    try {
+        if (action_ != kText) {
+            EndAction();
+            action_ = kText;
+            BeginAction();
+        }
+        std::uint32_t c = CurrentColor();
+        math::VEC2 t = GetTranslation();
+        font_->Load();
+        gpu::IEffect* fx = FontEffect()->GetEffect();
+        fx->SetColor("Color1", c);
+        fx->SetTexture("Texture1", font_->GetTexture());
+        fx->CommitChanges();
+        if (IsClipping()) {
+            font_->DrawTextClipped(x + t.x, y + t.y, text, begin, end, size, flags, width,
+                                   clipStack_.back());
+        } else {
+            font_->DrawText(x + t.x, y + t.y, text, begin, end, size, flags, width);
+        }
+    } catch (err::Error& e) {
+        e.Push("void __thiscall gfx2d::Canvas::DrawText_(float,float,const class "
+               "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > "
+               "&,unsigned int,unsigned int,float,unsigned int,float)",
+               ERR_POS);
+        throw;
+    }
+}
+
+namespace {
+std::unique_ptr<Canvas>& CanvasSlot() {
+    static std::unique_ptr<Canvas> canvas;
+    return canvas;
+}
+}  // namespace
+
+Canvas& GetCanvas() {
+    auto& slot = CanvasSlot();
+    if (!slot) slot = std::make_unique<Canvas>();
+    return *slot;
+}
+
+void DestroyCanvas() { CanvasSlot().reset(); }
+
+}  // namespace gfx2d

@@ -1,0 +1,106 @@
+// The one 2D drawing surface: solid rectangles, sprite elements (plain, whole, and nine-piece
+// composites with tiling and transforms) and bitmap-font text, with stacks of translations,
+// clip rectangles and alpha factors. Sprite quads are batched: one indexed draw per run of
+// quads that share a sprite, sent when the sprite changes, text starts, or on Flush.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common/Math.h"
+
+namespace res {
+class D3dEffect;
+class Font;
+}  // namespace res
+
+namespace gfx2d {
+
+class Sprite;
+
+// Indices are 16-bit: a batch holds at most this many quads; a fuller one is sent first.
+inline constexpr unsigned MAX_CANVAS_QUADS = 16384;
+
+class Canvas {
+public:
+    enum Action { kNone = 0, kSprites = 1, kText = 2 };
+
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t color;  // ARGB
+        float u, v;
+    };
+
+    // The current colour; its alpha byte is replaced by the alpha stack's at every draw.
+    std::uint32_t color = 0xFFFFFFFF;
+    void SetColor(std::uint32_t argb) { color = argb; }
+
+    // A change of sprite (font) during an open sprite (text) action sends what is pending.
+    void SetSprite(Sprite* sprite);
+    Sprite* GetSprite() const { return sprite_; }
+    void SetFont(res::Font* font);
+    res::Font* GetFont() const { return font_; }
+
+    void PushTranslation(float dx, float dy);
+    void PopTranslation();
+    math::VEC2 GetTranslation() const;
+    // The rectangle is translated, then cut to the clip below it (empty: 0, 0, 0, 0).
+    void PushClip(const math::RECTF& rect);
+    void PopClip();
+    bool IsClipping() const { return !clipStack_.empty() && clipEnabled_.back(); }
+    const math::RECTF& GetClip() const { return clipStack_.back(); }
+    // Absolute factors: pushers multiply by the previous top themselves.
+    void PushAlpha(float alpha);
+    void PopAlpha();
+    float GetAlpha() const { return alphaStack_.empty() ? 1.0f : alphaStack_.back(); }
+
+    void BeginAction();
+    void EndAction();
+    void Flush();
+    // Drops pending quads without drawing (before the device is invalidated).
+    void DiscardBatch();
+
+    // With a sprite: that element (plain, COMPLEX_BASE + n, ELEMENT_WHOLE, ELEMENT_NONE) into
+    // the rectangle; without one: the rectangle filled with the current colour.
+    void DrawRect(const math::RECTF& rect, std::uint32_t element);
+    // Characters [begin, end) with the current font at (x, y); see the font's text flags.
+    void DrawText_(float x, float y, const std::string& text, unsigned begin, unsigned end,
+                   float size, unsigned flags, float width);
+
+    Action GetAction() const { return action_; }
+    unsigned GetPendingQuads() const { return quadCount_; }
+    const std::vector<Vertex>& GetPendingVertices() const { return vertices_; }
+
+private:
+    void DrawElement(const math::RECTF& rect, std::uint32_t element);
+    void DrawComplex(const math::RECTF& rect, std::uint32_t n);
+    void DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags,
+                   float tileX, float tileY);
+    // Corners in the order left-top, right-top, left-bottom, right-bottom.
+    void AddQuad(const Vertex corners[4]);
+    void SendBatch();
+    std::uint32_t CurrentColor() const;
+    res::D3dEffect* PlainEffect();
+    res::D3dEffect* FontEffect();
+
+    res::D3dEffect* plainEffect_ = nullptr;
+    res::D3dEffect* fontEffect_ = nullptr;
+    std::vector<math::RECTF> clipStack_;
+    std::vector<bool> clipEnabled_;
+    std::vector<math::VEC2> translationStack_;
+    std::vector<float> alphaStack_;
+    Sprite* sprite_ = nullptr;
+    res::Font* font_ = nullptr;
+    Action action_ = kNone;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint16_t> indices_;
+    unsigned quadCount_ = 0;
+};
+
+// The process's canvas, made at first use.
+Canvas& GetCanvas();
+// Drops the canvas (tests; it forgets its effects and pending quads).
+void DestroyCanvas();
+
+}  // namespace gfx2d
