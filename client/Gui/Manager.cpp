@@ -1,0 +1,479 @@
+// The GUI manager.
+//
+// [Lifetime] [Queue] [Keyboard] [Mouse] [Hover, cursor, hint] [Focus and tab order]
+// [Layers] [Drag and drop] [Drawing]
+#include "client/Gui/Manager.h"
+
+#include <algorithm>
+
+#include "client/Gui/CompositeControl.h"
+
+namespace gui {
+
+// ---------------------------------------------------------------------------------------------
+// [Lifetime]
+
+Manager::Manager() = default;
+
+Manager::~Manager() {
+    while (!deleteLater_.empty()) {
+        Control* control = deleteLater_.front();
+        deleteLater_.erase(deleteLater_.begin());
+        if (IsAlive(control)) delete control;
+    }
+}
+
+void Manager::AddControl(Control* control) { live_.insert(control); }
+
+void Manager::RemoveControl(Control* control) { live_.erase(control); }
+
+void Manager::DeleteLater(Control* control) { deleteLater_.push_back(control); }
+
+// ---------------------------------------------------------------------------------------------
+// [Queue]
+
+void Manager::ProcessEvents() {
+    while (!events_.empty()) {
+        Event event = std::move(events_.front());
+        events_.pop_front();
+        if (IsAlive(event.target)) Deliver(event);
+    }
+    while (!deleteLater_.empty()) {
+        Control* control = deleteLater_.front();
+        deleteLater_.erase(deleteLater_.begin());
+        if (IsAlive(control)) delete control;
+    }
+}
+
+void Manager::Deliver(const Event& e) {
+    Control* c = e.target;
+    switch (e.type) {
+        case kEnable: c->OnEnable(); break;
+        case kDisable: c->OnDisable(); break;
+        case kShow: c->OnShow(); break;
+        case kHide: c->OnHide(); break;
+        case kFocusEnter: c->OnFocusEnter(); break;
+        case kFocusLeave: c->OnFocusLeave(); break;
+        case kRectChange: c->OnRectChange(); break;
+        case kMouseEnter: c->OnMouseEnter(); break;
+        case kMouseLeave: c->OnMouseLeave(); break;
+        case kMouseMove: c->OnMouseMove(e.pos); break;
+        case kMouseButton: c->OnMouseButton(e.pos, e.button, e.action); break;
+        case kMouseWheel: c->OnMouseWheel(e.pos, e.wheelDelta); break;
+        case kDragEnter: c->OnDragEnter(e.other, e.data); break;
+        case kDragLeave: c->OnDragLeave(e.other, e.data); break;
+        case kDragOver: c->OnDragOver(e.pos, e.other, e.data); break;
+        case kDragDrop: c->OnDragDrop(e.pos, e.other, e.data); break;
+        case kDragCancel: c->OnDragCancel(e.pos, e.other, e.data); break;
+        case kDragFinished: c->OnDragFinished(e.dropped, e.other, e.data); break;
+        case kKeyDown:
+        case kKeyUp:
+        case kChar: DeliverBubbling(e); break;
+    }
+}
+
+void Manager::DeliverBubbling(const Event& e) {
+    bool handled = false;
+    for (Control* c = e.target; c;) {
+        handled = e.type == kKeyDown ? c->OnKeyDown(e.key)
+                  : e.type == kKeyUp ? c->OnKeyUp(e.key)
+                                     : c->OnChar(e.character);
+        if (handled) break;
+        Control* parent = c->Parent;
+        c = parent && IsAlive(parent) ? parent : nullptr;
+    }
+    if (e.type == kKeyDown && !handled) OnUnhandledKeyDown(e.key);
+    if (e.type == kKeyUp && !handled) OnUnhandledKeyUp(e.key);
+    if (e.type == kChar) OnUnhandledChar(e.character);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Keyboard]
+
+bool Manager::OnKeyDown(std::uint32_t key) {
+    if (focus_) {
+        Event e{focus_, kKeyDown};
+        e.key = key;
+        Queue(std::move(e));
+    } else {
+        OnUnhandledKeyDown(key);
+    }
+    return true;
+}
+
+bool Manager::OnKeyUp(std::uint32_t key) {
+    if (focus_) {
+        Event e{focus_, kKeyUp};
+        e.key = key;
+        Queue(std::move(e));
+    } else {
+        OnUnhandledKeyUp(key);
+    }
+    return true;
+}
+
+bool Manager::OnChar(std::uint32_t character) {
+    char c = static_cast<char>(character & 0xFF);
+    if (focus_) {
+        Event e{focus_, kChar};
+        e.character = c;
+        Queue(std::move(e));
+    } else {
+        OnUnhandledChar(c);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Mouse]
+
+bool Manager::OnMouseMove(const math::VEC2& position) {
+    mousePos_ = position;
+    UpdateHover();
+    math::VEC2 local = hover_ ? position - hover_->ClientToScreen() : math::VEC2();
+    if (dragging_) {
+        if (pressed_ && pressed_->RealEnabled) {
+            Event e{pressed_, kMouseMove};
+            e.pos = position - pressed_->ClientToScreen();
+            Queue(std::move(e));
+        }
+        if (hover_ && hover_->RealEnabled) {
+            Event e{hover_, kDragOver};
+            e.pos = local;
+            e.other = pressed_;
+            e.data = dragData_;
+            Queue(std::move(e));
+        }
+        return true;
+    }
+    if (!hover_) return false;
+    if (hover_->RealEnabled) {
+        Event e{hover_, kMouseMove};
+        e.pos = local;
+        Queue(std::move(e));
+    }
+    return true;
+}
+
+bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) {
+    mousePos_ = position;
+    if (!dragging_) {
+        if (!hover_) return false;
+        if (hover_->RealEnabled) {
+            if (action == 0 || action == 2) {
+                pressed_ = hover_;
+                pressedButton_ = button;
+            }
+            Event e{hover_, kMouseButton};
+            e.pos = position - hover_->ClientToScreen();
+            e.button = button;
+            e.action = action;
+            Queue(std::move(e));
+        }
+    } else {
+        Control* source = pressed_;
+        if (source && source->RealEnabled) {
+            Event e{source, kMouseButton};
+            e.pos = position - source->ClientToScreen();
+            e.button = button;
+            e.action = action;
+            Queue(std::move(e));
+        }
+        bool hoverUsable = hover_ && hover_->RealEnabled;
+        math::VEC2 hoverLocal = hover_ ? position - hover_->ClientToScreen() : math::VEC2();
+        Event finished{source, kDragFinished};
+        finished.data = dragData_;
+        if (action == 1 && button == pressedButton_) {
+            if (hoverUsable) {
+                Event drop{hover_, kDragDrop};
+                drop.pos = hoverLocal;
+                drop.other = source;
+                drop.data = dragData_;
+                Queue(std::move(drop));
+            }
+            finished.dropped = hoverUsable;
+            finished.other = hover_;
+        } else {
+            if (hoverUsable) {
+                Event cancel{hover_, kDragCancel};
+                cancel.pos = hoverLocal;
+                cancel.other = source;
+                cancel.data = dragData_;
+                Queue(std::move(cancel));
+            }
+        }
+        Queue(std::move(finished));
+        EndDrag();
+    }
+    if (action == 0 && hover_) {
+        Control* top = hover_;
+        while (top->Parent) top = top->Parent;
+        BringToFront(top);
+        UpdateHover();
+        if (FindLayer(top) != kPopupLayer) HideAllPopups();
+        if (hover_) SetFocus(hover_);
+    }
+    return true;
+}
+
+bool Manager::OnMouseWheel(const math::VEC2& position, float delta) {
+    mousePos_ = position;
+    if (!hover_ || !hover_->RealEnabled) return false;
+    Event e{hover_, kMouseWheel};
+    e.pos = position - hover_->ClientToScreen();
+    e.wheelDelta = delta;
+    Queue(std::move(e));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Hover, cursor, hint]
+
+Control* Manager::HitTest(const math::VEC2& point, math::VEC2* local) {
+    for (int layer = 2; layer >= 0; --layer) {
+        const auto& controls = layers_[layer];
+        for (std::size_t i = controls.size(); i-- > 0;) {
+            Control* c = controls[i];
+            if (!c->Visible || !c->Rect.Contains(point)) continue;
+            if (Control* hit = c->HitTest(point - math::VEC2(c->Rect.left, c->Rect.top), local))
+                return hit;
+        }
+    }
+    return nullptr;
+}
+
+void Manager::UpdateHover() {
+    Control* newHover = HitTest(mousePos_);
+    if (newHover == hover_) return;
+    if (hover_ && hover_->RealVisible && hover_->RealEnabled) {
+        Event e{hover_, dragging_ ? kDragLeave : kMouseLeave};
+        if (dragging_) {
+            e.other = pressed_;
+            e.data = dragData_;
+        }
+        Queue(std::move(e));
+    }
+    hover_ = newHover;
+    if (hover_ && hover_->RealEnabled) {
+        Event e{hover_, dragging_ ? kDragEnter : kMouseEnter};
+        if (dragging_) {
+            e.other = pressed_;
+            e.data = dragData_;
+        }
+        Queue(std::move(e));
+    }
+    if (!dragging_) SetCurrentCursor(hover_ ? hover_->Cursor_ : nullptr);
+    SetCurrentHint(hover_ ? hover_->Hint_ : nullptr);
+}
+
+void Manager::SetCurrentCursor(Cursor* cursor) {
+    if (cursor == currentCursor_) return;
+    currentCursor_ = cursor;
+    OnCursorChange(cursor);
+}
+
+void Manager::SetCurrentHint(Hint* hint) {
+    if (dynamic_cast<PopupHint*>(hint)) {
+        float now = frame::GetTime();
+        hintShowTime_ = now <= hintLastShown_ + 0.1f ? now : now + 0.7f;
+        popupHintPlaced_ = false;
+    }
+    Hint* previous = currentHint_;
+    currentHint_ = hint;
+    if (hint != previous) OnHintChange(hint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Focus and tab order]
+
+void Manager::SetFocus(Control* control) {
+    if (control && control != focus_ && control->RealEnabled && control->RealVisible &&
+        control->Focusable) {
+        if (focus_) Queue(focus_, kFocusLeave);
+        focus_ = control;
+        Queue(focus_, kFocusEnter);
+    }
+    if (!focus_ || focus_->Parent || FindLayer(focus_) != kPopupLayer) HideAllPopups();
+}
+
+void Manager::FocusNextAfter(Control* control) {
+    Control* next = NextTabStop(control);
+    if (next && next != control) {
+        SetFocus(next);
+    } else {
+        focus_ = nullptr;
+        HideAllPopups();
+    }
+}
+
+namespace {
+
+Control* FirstTabStopAfter(const std::vector<Control*>& children, std::size_t from) {
+    for (std::size_t i = from; i < children.size(); ++i)
+        if (Control* stop = children[i]->GetFirstTabStop()) return stop;
+    return nullptr;
+}
+
+Control* LastTabStopBefore(const std::vector<Control*>& children, std::size_t before) {
+    for (std::size_t i = before; i-- > 0;)
+        if (Control* stop = children[i]->GetLastTabStop()) return stop;
+    return nullptr;
+}
+
+std::size_t IndexOf(const std::vector<Control*>& children, const Control* child) {
+    return static_cast<std::size_t>(std::find(children.begin(), children.end(), child) -
+                                    children.begin());
+}
+
+}  // namespace
+
+Control* NextTabStop(Control* from) {
+    if (auto* composite = dynamic_cast<CompositeControl*>(from))
+        if (Control* stop = FirstTabStopAfter(composite->GetChildren(), 0)) return stop;
+    Control* node = from;
+    for (CompositeControl* parent = from->GetParent(); parent; parent = parent->GetParent()) {
+        const auto& siblings = parent->GetChildren();
+        if (Control* stop = FirstTabStopAfter(siblings, IndexOf(siblings, node) + 1)) return stop;
+        node = parent;
+    }
+    return node->GetFirstTabStop();  // wrap around inside the top-level control
+}
+
+Control* PreviousTabStop(Control* from) {
+    if (auto* composite = dynamic_cast<CompositeControl*>(from)) {
+        const auto& children = composite->GetChildren();
+        if (Control* stop = LastTabStopBefore(children, children.size())) return stop;
+    }
+    Control* node = from;
+    for (CompositeControl* parent = from->GetParent(); parent; parent = parent->GetParent()) {
+        const auto& siblings = parent->GetChildren();
+        if (Control* stop = LastTabStopBefore(siblings, IndexOf(siblings, node))) return stop;
+        node = parent;
+    }
+    return node->GetLastTabStop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Layers]
+
+int Manager::FindLayer(const Control* control) const {
+    for (int layer = 0; layer < 3; ++layer) {
+        const auto& controls = layers_[layer];
+        if (std::find(controls.begin(), controls.end(), control) != controls.end()) return layer;
+    }
+    return -1;
+}
+
+void Manager::BringToFront(Control* control) {
+    int layer = FindLayer(control);
+    if (layer < 0) return;
+    auto& controls = layers_[layer];
+    if (controls.back() == control) return;
+    controls.erase(std::find(controls.begin(), controls.end(), control));
+    controls.push_back(control);
+}
+
+void Manager::MoveToPopupLayer(Control* control) {
+    int layer = FindLayer(control);
+    if (layer < 0 || layer == kPopupLayer) return;
+    auto& controls = layers_[layer];
+    controls.erase(std::find(controls.begin(), controls.end(), control));
+    layers_[kPopupLayer].push_back(control);
+}
+
+void Manager::HideAllPopups() {
+    // By index: hiding may not change the layer, but handlers of other code might.
+    for (std::size_t i = 0; i < layers_[kPopupLayer].size(); ++i) {
+        Control* popup = layers_[kPopupLayer][i];
+        popup->Visible = false;
+        popup->UpdateState();
+        UpdateHover();
+    }
+}
+
+math::VEC2 Manager::PlacePopup(const math::VEC2& position, const math::VEC2& size) const {
+    float screenWidth = frame::GetScreenWidth(), screenHeight = frame::GetScreenHeight();
+    math::VEC2 placed = position;
+    if (position.x + size.x > screenWidth)
+        placed.x = position.x - size.x >= 0 ? position.x - size.x : screenWidth - size.x;
+    if (position.y + size.y > screenHeight)
+        placed.y = position.y - size.y >= 0 ? position.y - size.y : screenHeight - size.y;
+    return placed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Drag and drop]
+
+void Manager::StartDrag(Control* source, const boost::shared_ptr<DragData>& data) {
+    if (dragging_ || pressed_ != source || hover_ != source || !source->RealEnabled ||
+        !source->RealVisible)
+        return;
+    dragging_ = true;
+    dragData_ = data;
+    SetCurrentCursor(data.get());
+}
+
+void Manager::CancelDrag() {
+    if (!dragging_) return;
+    if (hover_ && hover_->RealEnabled) {
+        Event cancel{hover_, kDragCancel};
+        cancel.pos = mousePos_ - hover_->ClientToScreen();
+        cancel.other = pressed_;
+        cancel.data = dragData_;
+        Queue(std::move(cancel));
+    }
+    Event finished{pressed_, kDragFinished};
+    finished.data = dragData_;
+    Queue(std::move(finished));
+    EndDrag();
+}
+
+void Manager::EndDrag() {
+    if (pressed_ != hover_) {
+        if (pressed_) Queue(pressed_, kMouseLeave);
+        if (hover_ && hover_->RealEnabled) Queue(hover_, kMouseEnter);
+    }
+    dragging_ = false;
+    pressed_ = nullptr;
+    dragData_.reset();
+    SetCurrentCursor(hover_ ? hover_->Cursor_ : nullptr);
+}
+
+void Manager::AbandonDrag(Control* source) {
+    if (hover_ && hover_ != source && hover_->RealVisible && hover_->RealEnabled) {
+        Event cancel{hover_, kDragCancel};
+        cancel.pos = mousePos_ - hover_->ClientToScreen();
+        cancel.other = source;
+        cancel.data = dragData_;
+        Queue(std::move(cancel));
+    }
+    dragging_ = false;
+    pressed_ = nullptr;
+    dragData_.reset();
+    // The payload was the current cursor; it must not outlive the drag as a dangling token.
+    SetCurrentCursor(hover_ && hover_ != source ? hover_->Cursor_ : nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Drawing]
+
+void Manager::Draw() {
+    for (auto& layer : layers_) {
+        for (std::size_t i = 0; i < layer.size(); ++i) {
+            Control* c = layer[i];
+            if (c->Visible) c->Draw({c->Rect.left, c->Rect.top});
+        }
+    }
+    auto* popup = dynamic_cast<PopupHint*>(currentHint_);
+    float now = frame::GetTime();
+    if (popup && hintShowTime_ <= now) {
+        if (!popupHintPlaced_) {
+            popupHintPos_ = mousePos_;
+            popupHintPlaced_ = true;
+        }
+        popup->Draw(popupHintPos_);
+        hintLastShown_ = now;
+    }
+}
+
+}  // namespace gui

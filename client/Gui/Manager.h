@@ -1,0 +1,140 @@
+// The GUI manager: three layers of top-level controls, hover, focus, the pressed control, drag
+// and drop, the current cursor and hint, and the queue through which every notification and
+// input event reaches a control. Input comes first to the manager (it is an input object of
+// the framework); it updates its state at once but reaches controls only through the queue,
+// which ProcessEvents delivers after the frame.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "Common/Singleton.h"
+#include "client/Framework/Framework.h"
+#include "client/Gui/Control.h"
+#include "client/Gui/Delegate.h"
+
+namespace gui {
+
+class Manager : public base::Singleton<Manager>, public frame::IInputObject {
+public:
+    enum EventType {
+        kEnable, kDisable, kShow, kHide, kFocusEnter, kFocusLeave, kRectChange, kMouseEnter,
+        kMouseLeave, kMouseMove, kMouseButton, kMouseWheel, kDragEnter, kDragLeave, kDragOver,
+        kDragDrop, kDragCancel, kDragFinished, kKeyDown, kKeyUp, kChar,
+    };
+    enum Layer { kOrdinaryLayer = 0, kUpperLayer = 1, kPopupLayer = 2 };
+
+    ~Manager();
+
+    // Input from the framework (screen positions in virtual units).
+    bool OnKeyDown(std::uint32_t key) override;
+    bool OnKeyUp(std::uint32_t key) override;
+    bool OnChar(std::uint32_t character) override;
+    bool OnMouseMove(const math::VEC2& position) override;
+    bool OnMouseButton(const math::VEC2& position, int button, int action) override;
+    bool OnMouseWheel(const math::VEC2& position, float delta) override;
+
+    // Draws the layers (ordinary, upper, popup) and the popup hint.
+    void Draw();
+    // Delivers the queued events (also those queued meanwhile), then the deferred deletions.
+    void ProcessEvents();
+
+    Control* GetFocus() const { return focus_; }
+    Control* GetHover() const { return hover_; }
+    Control* GetPressed() const { return pressed_; }
+    bool IsDragging() const { return dragging_; }
+    Cursor* GetCurrentCursor() const { return currentCursor_; }
+    Hint* GetCurrentHint() const { return currentHint_; }
+    const math::VEC2& GetMousePos() const { return mousePos_; }
+    const std::vector<Control*>& GetLayer(int layer) const { return layers_[layer]; }
+
+    // Ignored unless the control is enabled, visible and focusable; hides the popups unless
+    // the focus lands in one.
+    void SetFocus(Control* control);
+    void UpdateHover();
+    Control* HitTest(const math::VEC2& point, math::VEC2* local = nullptr);
+    void BringToFront(Control* control);
+    void MoveToPopupLayer(Control* control);
+    void HideAllPopups();
+    void CancelDrag();
+    // Deletes the control at the end of the next ProcessEvents (a window may close itself
+    // from its own handler).
+    void DeleteLater(Control* control);
+    bool IsAlive(const Control* control) const { return live_.count(const_cast<Control*>(control)) != 0; }
+    // Keeps a popup of `size` opened at `position` on the screen.
+    math::VEC2 PlacePopup(const math::VEC2& position, const math::VEC2& size) const;
+
+    Delegate<void(std::uint32_t)> OnUnhandledKeyDown;
+    Delegate<void(std::uint32_t)> OnUnhandledKeyUp;
+    Delegate<void(char)> OnUnhandledChar;
+    Delegate<void(Cursor*)> OnCursorChange;
+    Delegate<void(Hint*)> OnHintChange;
+
+private:
+    friend class base::Singleton<Manager>;
+    friend class Control;
+    friend class CompositeControl;
+    Manager();
+
+    struct Event {
+        Event() = default;
+        Event(Control* target_, EventType type_) : target(target_), type(type_) {}
+        Control* target = nullptr;
+        EventType type = kEnable;
+        math::VEC2 pos;
+        int button = 0;
+        int action = 0;
+        float wheelDelta = 0;
+        Control* other = nullptr;
+        boost::shared_ptr<DragData> data;
+        bool dropped = false;
+        char character = 0;
+        std::uint32_t key = 0;
+    };
+
+    void Queue(Control* target, EventType type) { Queue(Event{target, type}); }
+    void Queue(Event event) { events_.push_back(std::move(event)); }
+    void Deliver(const Event& event);
+    void DeliverBubbling(const Event& event);
+
+    // Called by controls.
+    void AddControl(Control* control);
+    void RemoveControl(Control* control);
+    void StartDrag(Control* source, const boost::shared_ptr<DragData>& data);
+    // The source is gone or unusable: the hovered control hears OnDragCancel, nothing else.
+    void AbandonDrag(Control* source);
+    // The steps every finished or cancelled drag ends with.
+    void EndDrag();
+    void FocusNextAfter(Control* control);
+    void SetCurrentHint(Hint* hint);
+    void SetCurrentCursor(Cursor* cursor);
+    int FindLayer(const Control* control) const;
+
+    std::vector<Control*> layers_[3];
+    std::set<Control*> live_;
+    math::VEC2 mousePos_;
+    Control* hover_ = nullptr;
+    bool dragging_ = false;
+    Control* pressed_ = nullptr;
+    int pressedButton_ = 0;
+    boost::shared_ptr<DragData> dragData_;
+    std::deque<Event> events_;
+    std::vector<Control*> deleteLater_;
+    Control* focus_ = nullptr;
+    Cursor* currentCursor_ = nullptr;
+    Hint* currentHint_ = nullptr;
+    float hintShowTime_ = 0;
+    float hintLastShown_ = 0;
+    math::VEC2 popupHintPos_;
+    bool popupHintPlaced_ = false;
+};
+
+// Tab navigation from a control: the next (or previous) tab stop, wrapping inside the
+// top-level control; null when there is none.
+Control* NextTabStop(Control* from);
+Control* PreviousTabStop(Control* from);
+
+}  // namespace gui
