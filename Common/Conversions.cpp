@@ -16,7 +16,9 @@
 std::string IntToStr(std::int32_t value) {
     if (value >= 0) return UintToStr(static_cast<std::uint32_t>(value), 10);
     // The magnitude of INT32_MIN does not fit int32, but does fit uint32.
-    return "-" + UintToStr(0u - static_cast<std::uint32_t>(value), 10);
+    std::string text = UintToStr(0u - static_cast<std::uint32_t>(value), 10);
+    text.insert(text.begin(), '-');
+    return text;
 }
 
 std::string UintToStr(std::uint32_t value, std::uint32_t base) {
