@@ -1,0 +1,95 @@
+// The helpers built on the device interface: the 2D projection, textures from image files
+// (stb_image) and effects from files.
+#include <stb/stb_image.h>
+
+#include <cstring>
+#include <limits>
+
+#include "platform/File.h"
+#include "platform/Gpu.h"
+
+namespace platform::gpu {
+
+namespace {
+
+// The whole file, or false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& fileName, std::string& out) {
+    int fd = file::Open(fileName, file::kRead, false);
+    if (fd < 0) return false;
+    std::int64_t size = file::Size(fd);
+    bool ok = size >= 0 && size <= std::numeric_limits<std::int32_t>::max();
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        std::size_t done = 0;
+        while (ok && done < out.size()) {
+            std::int64_t got =
+                file::Read(fd, out.data() + done, static_cast<std::uint32_t>(out.size() - done));
+            ok = got > 0;
+            if (ok) done += static_cast<std::size_t>(got);
+        }
+    }
+    file::Close(fd);
+    return ok;
+}
+
+}  // namespace
+
+Matrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, float zNear,
+                              float zFar) {
+    Matrix m;
+    m.m[0][0] = 2.0f / (right - left);
+    m.m[1][1] = 2.0f / (top - bottom);
+    m.m[2][2] = 1.0f / (zFar - zNear);
+    m.m[3][0] = (left + right) / (left - right);
+    m.m[3][1] = (top + bottom) / (bottom - top);
+    m.m[3][2] = zNear / (zNear - zFar);
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName, std::uint32_t colorKey,
+                              std::unique_ptr<ITexture>& out) {
+    out.reset();
+    std::string bytes;
+    if (!ReadWholeFile(fileName, bytes) || bytes.empty()) return D3DXERR_INVALIDDATA;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (rgba == nullptr) return D3DXERR_INVALIDDATA;
+    std::unique_ptr<ITexture> texture;
+    HRESULT result =
+        device.CreateTexture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                             0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture);
+    LockedRect rect;
+    if (result == D3D_OK) result = texture->LockRect(0, rect, 0);
+    if (result == D3D_OK) {
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<std::uint8_t*>(rect.bits) + std::size_t(y) * rect.pitch;
+            for (int x = 0; x < width; ++x) {
+                const stbi_uc* p = rgba + (std::size_t(y) * width + x) * 4;
+                std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
+                                     std::uint32_t{p[1]} << 8 | p[2];
+                if (colorKey != 0 && argb == colorKey) argb = 0;
+                std::memcpy(row + std::size_t(x) * 4, &argb, 4);
+            }
+        }
+        result = texture->UnlockRect(0);
+    }
+    stbi_image_free(rgba);
+    if (result == D3D_OK) out = std::move(texture);
+    return result;
+}
+
+HRESULT CreateEffectFromFile(IDevice& device, const std::string& fileName,
+                             std::unique_ptr<IEffect>& out, std::string& errors) {
+    out.reset();
+    std::string source;
+    if (!ReadWholeFile(fileName, source)) {
+        errors = "Nie można odczytać pliku efektu: " + fileName;
+        return D3DXERR_INVALIDDATA;
+    }
+    return device.CreateEffect(source, out, errors);
+}
+
+}  // namespace platform::gpu
