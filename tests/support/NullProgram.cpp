@@ -1,0 +1,81 @@
+#include "tests/support/NullProgram.h"
+
+#include "client/Framework/Framework.h"
+
+namespace test {
+
+const char* const kDefaultSettings =
+    "BackBufferWidth = 800\n"
+    "BackBufferHeight = 600\n"
+    "RefreshRate = 0\n"
+    "BackBufferFormat = X8R8G8B8\n"
+    "BackBufferCount = 1\n"
+    "MultiSampleType = NONE\n"
+    "MultiSampleQuality = 0\n"
+    "SwapEffect = DISCARD\n"
+    "FullScreen = false\n"
+    "EnableAutoDepthStencil = false\n"
+    "AutoDepthStencilFormat = UNKNOWN\n"
+    "DiscardDepthStencil = false\n"
+    "LockableBackBuffer = false\n"
+    "PresentationInverval = DEFAULT\n"
+    "Adapter = DEFAULT\n"
+    "DeviceType = HAL\n"
+    "VertexProcessing = AUTO\n";
+
+NullProgram::NullProgram(const std::string& settings)
+    : previousDirectory_(std::filesystem::current_path()) {
+    dir_.Write("Settings.cfg", settings);
+    std::filesystem::current_path(dir_.Path());
+    frame::ResetFramework();
+    auto window = std::make_unique<platform::null::NullWindowSystem>();
+    window_ = window.get();
+    frame::SetWindowSystem(std::move(window));
+    pendingDirect3D_ = std::make_unique<platform::null::NullDirect3D>();
+    direct3D_ = pendingDirect3D_.get();
+    frame::SetDirect3DFactory([this]() -> std::unique_ptr<platform::gpu::IDirect3D> {
+        if (pendingDirect3D_) return std::move(pendingDirect3D_);
+        // A second object (not made by the framework today): a fresh one.
+        auto fresh = std::make_unique<platform::null::NullDirect3D>();
+        direct3D_ = fresh.get();
+        return fresh;
+    });
+    frame::SetClock([this] { return now; });
+}
+
+NullProgram::~NullProgram() {
+    frame::ResetFramework();
+    std::filesystem::current_path(previousDirectory_);
+}
+
+platform::null::NullDevice* NullProgram::Device() const {
+    return dynamic_cast<platform::null::NullDevice*>(frame::GetDevice());
+}
+
+int NullProgram::Run(std::vector<Step> steps) {
+    std::size_t next = 0;
+    bool exitAsked = false;
+    return frame::Go("VELDMOOR", 800, 600, [&] {
+        if (next < steps.size()) {
+            steps[next++]();
+        } else if (!exitAsked) {
+            exitAsked = true;
+            frame::Exit();
+        }
+    });
+}
+
+std::string NullProgram::ErrorLog() const {
+    return TempDir::Read(dir_.File("Errors.log"));
+}
+
+int NullProgram::ReportCount() const {
+    const std::string head = "\xC5\x9Arodowisko";  // the first line of a report, in UTF-8
+    std::string log = ErrorLog();
+    int count = 0;
+    for (std::size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace test
