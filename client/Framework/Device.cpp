@@ -30,9 +30,9 @@ void CreateDevice() {
                                           settings.VertexProcessing, params, s.device);
     } else {
         // Automatic: the best vertex processing the hardware accepts.
-        for (std::uint32_t flags : {gpu::D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                    gpu::D3DCREATE_MIXED_VERTEXPROCESSING,
-                                    gpu::D3DCREATE_SOFTWARE_VERTEXPROCESSING}) {
+        for (std::uint32_t flags :
+             {gpu::D3DCREATE_HARDWARE_VERTEXPROCESSING, gpu::D3DCREATE_MIXED_VERTEXPROCESSING,
+              gpu::D3DCREATE_SOFTWARE_VERTEXPROCESSING}) {
             result = s.direct3D->CreateDevice(settings.Adapter, settings.DeviceType,
                                               *s.windowSystem, flags, params, s.device);
             if (!Failed(result)) break;
@@ -133,8 +133,12 @@ void ApplySettingsChange() {
     detail::ResumeStep();
 }
 
-SettingsChangeState GetSettingsChangeState() { return GetState().settingsChangeState; }
+SettingsChangeState GetSettingsChangeState() {
+    return GetState().settingsChangeState;
+}
 
-void SetSettingsChangeState(SettingsChangeState state) { GetState().settingsChangeState = state; }
+void SetSettingsChangeState(SettingsChangeState state) {
+    GetState().settingsChangeState = state;
+}
 
 }  // namespace frame

@@ -33,7 +33,12 @@ struct DisplaySettings {
     bool operator==(const DisplaySettings&) const = default;
 };
 
-enum SettingsChangeState { SETTINGS_NONE = 0, SETTINGS_PENDING = 1, SETTINGS_SUCCEEDED = 2, SETTINGS_FAILED = 3 };
+enum SettingsChangeState {
+    SETTINGS_NONE = 0,
+    SETTINGS_PENDING = 1,
+    SETTINGS_SUCCEEDED = 2,
+    SETTINGS_FAILED = 3
+};
 
 // A two-way table of names and values. Names compare exactly.
 class NameTable {

@@ -19,43 +19,81 @@ namespace {
 bool* FlagOf(FrameObjectEntry& entry, Event event) {
     switch (event) {
         case Event::kCreate:
-        case Event::kDestroy: return &entry.created;
+        case Event::kDestroy:
+            return &entry.created;
         case Event::kDeviceCreate:
-        case Event::kDeviceDestroy: return &entry.deviceCreated;
+        case Event::kDeviceDestroy:
+            return &entry.deviceCreated;
         case Event::kDeviceRestore:
-        case Event::kDeviceInvalidate: return &entry.deviceRestored;
-        default: return nullptr;
+        case Event::kDeviceInvalidate:
+            return &entry.deviceRestored;
+        default:
+            return nullptr;
     }
 }
 
 void Deliver(IFrameObject& object, Event event, std::uint32_t timerId) {
     switch (event) {
-        case Event::kCreate: object.OnCreate(); break;
-        case Event::kDestroy: object.OnDestroy(); break;
-        case Event::kDeviceCreate: object.OnDeviceCreate(); break;
-        case Event::kDeviceDestroy: object.OnDeviceDestroy(); break;
-        case Event::kDeviceRestore: object.OnDeviceRestore(); break;
-        case Event::kDeviceInvalidate: object.OnDeviceInvalidate(); break;
-        case Event::kRestore: object.OnRestore(); break;
-        case Event::kMinimize: object.OnMinimize(); break;
-        case Event::kActivate: object.OnActivate(); break;
-        case Event::kDeactivate: object.OnDeactivate(); break;
-        case Event::kResume: object.OnResume(); break;
-        case Event::kPause: object.OnPause(); break;
-        case Event::kTimer: object.OnTimer(timerId); break;
+        case Event::kCreate:
+            object.OnCreate();
+            break;
+        case Event::kDestroy:
+            object.OnDestroy();
+            break;
+        case Event::kDeviceCreate:
+            object.OnDeviceCreate();
+            break;
+        case Event::kDeviceDestroy:
+            object.OnDeviceDestroy();
+            break;
+        case Event::kDeviceRestore:
+            object.OnDeviceRestore();
+            break;
+        case Event::kDeviceInvalidate:
+            object.OnDeviceInvalidate();
+            break;
+        case Event::kRestore:
+            object.OnRestore();
+            break;
+        case Event::kMinimize:
+            object.OnMinimize();
+            break;
+        case Event::kActivate:
+            object.OnActivate();
+            break;
+        case Event::kDeactivate:
+            object.OnDeactivate();
+            break;
+        case Event::kResume:
+            object.OnResume();
+            break;
+        case Event::kPause:
+            object.OnPause();
+            break;
+        case Event::kTimer:
+            object.OnTimer(timerId);
+            break;
     }
 }
 
 const char* BringUpContext(Event event) {
     switch (event) {
-        case Event::kCreate: return "Błąd w OnCreate";
-        case Event::kDeviceCreate: return "Błąd w OnDeviceCreate";
-        case Event::kDeviceRestore: return "Błąd w OnDeviceRestore";
-        case Event::kRestore: return "Błąd w OnRestore";
-        case Event::kActivate: return "Błąd w OnActivate";
-        case Event::kResume: return "Błąd w OnResume";
-        case Event::kTimer: return "Błąd w OnTimer";
-        default: return "";
+        case Event::kCreate:
+            return "Błąd w OnCreate";
+        case Event::kDeviceCreate:
+            return "Błąd w OnDeviceCreate";
+        case Event::kDeviceRestore:
+            return "Błąd w OnDeviceRestore";
+        case Event::kRestore:
+            return "Błąd w OnRestore";
+        case Event::kActivate:
+            return "Błąd w OnActivate";
+        case Event::kResume:
+            return "Błąd w OnResume";
+        case Event::kTimer:
+            return "Błąd w OnTimer";
+        default:
+            return "";
     }
 }
 
@@ -159,6 +197,8 @@ void RegisterFrameObject(IFrameObject* object) {
     s.frameObjects.push_back({object});
 }
 
-void RegisterInputObject(IInputObject* object) { detail::GetState().inputObjects.push_back(object); }
+void RegisterInputObject(IInputObject* object) {
+    detail::GetState().inputObjects.push_back(object);
+}
 
 }  // namespace frame

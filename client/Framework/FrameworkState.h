@@ -66,8 +66,19 @@ State& GetState();
 
 // Broadcasts (registration order for bring-up, reverse and error-swallowing for tear-down).
 enum class Event {
-    kCreate, kDestroy, kDeviceCreate, kDeviceDestroy, kDeviceRestore, kDeviceInvalidate,
-    kRestore, kMinimize, kActivate, kDeactivate, kResume, kPause, kTimer,
+    kCreate,
+    kDestroy,
+    kDeviceCreate,
+    kDeviceDestroy,
+    kDeviceRestore,
+    kDeviceInvalidate,
+    kRestore,
+    kMinimize,
+    kActivate,
+    kDeactivate,
+    kResume,
+    kPause,
+    kTimer,
 };
 void BringUp(Event event, std::uint32_t timerId = 0);
 void TearDown(Event event);

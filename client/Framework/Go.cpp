@@ -33,7 +33,8 @@ void RunFrame() {
             // The device is usable again without a reset: present again.
             s.deviceLost = false;
         } else if (level != D3DERR_DEVICELOST) {
-            RAISE(err::DirectX, level, "Błąd podczas testowania poziomu kooperatywności urządzenia");
+            RAISE(err::DirectX, level,
+                  "Błąd podczas testowania poziomu kooperatywności urządzenia");
         }
     }
 
@@ -91,10 +92,9 @@ void StartUp() {
     if (!s.windowSystem) s.windowSystem = platform::CreateWindowSystem(platform::Backend::kReal);
     s.windowSystem->SetWindowProcedure(detail::WindowProcedure);
     const DisplaySettings& settings = GetSettings();
-    if (!s.windowSystem->CreateMainWindow(s.className, s.title,
-                                          static_cast<int>(settings.BackBufferWidth),
-                                          static_cast<int>(settings.BackBufferHeight),
-                                          GetWindowStyle(settings))) {
+    if (!s.windowSystem->CreateMainWindow(
+            s.className, s.title, static_cast<int>(settings.BackBufferWidth),
+            static_cast<int>(settings.BackBufferHeight), GetWindowStyle(settings))) {
         RAISE(err::Win32API, "Nie można utworzyć okna");
     }
     int lines = 3;
@@ -177,11 +177,21 @@ void SetTitle(const std::string& title) {
 // ---------------------------------------------------------------------------------------------
 // [Getters]
 
-float GetTime() { return GetState().frameTime; }
-float GetFPS() { return GetState().fps; }
-int GetFrameNumber() { return GetState().frameNumber; }
-int GetDrawCount() { return GetState().lastDrawCount; }
-int GetPrimitiveCount() { return GetState().lastPrimitiveCount; }
+float GetTime() {
+    return GetState().frameTime;
+}
+float GetFPS() {
+    return GetState().fps;
+}
+int GetFrameNumber() {
+    return GetState().frameNumber;
+}
+int GetDrawCount() {
+    return GetState().lastDrawCount;
+}
+int GetPrimitiveCount() {
+    return GetState().lastPrimitiveCount;
+}
 
 void CountDraw(int primitiveCount) {
     State& s = GetState();
@@ -189,10 +199,18 @@ void CountDraw(int primitiveCount) {
     s.primitiveCount += primitiveCount;
 }
 
-float GetScreenWidth() { return GetState().virtualHeight * GetState().aspectRatio; }
-float GetScreenHeight() { return GetState().virtualHeight; }
-float GetPixelsPerUnit() { return GetState().pixelsPerUnit; }
-const platform::gpu::Matrix& GetProjection() { return GetState().projection; }
+float GetScreenWidth() {
+    return GetState().virtualHeight * GetState().aspectRatio;
+}
+float GetScreenHeight() {
+    return GetState().virtualHeight;
+}
+float GetPixelsPerUnit() {
+    return GetState().pixelsPerUnit;
+}
+const platform::gpu::Matrix& GetProjection() {
+    return GetState().projection;
+}
 
 math::VEC2 GetMousePos() {
     State& s = GetState();
@@ -206,11 +224,21 @@ bool IsKeyDown(std::uint32_t virtualKey) {
     return s.activeCount > 0 && s.windowSystem && s.windowSystem->IsKeyDown(virtualKey);
 }
 
-bool IsActive() { return GetState().activeCount > 0; }
-bool IsDeviceLost() { return GetState().deviceLost; }
-platform::gpu::IDevice* GetDevice() { return GetState().device.get(); }
-platform::gpu::IDirect3D* GetDirect3D() { return GetState().direct3D.get(); }
-platform::IWindowSystem* GetWindowSystem() { return GetState().windowSystem.get(); }
+bool IsActive() {
+    return GetState().activeCount > 0;
+}
+bool IsDeviceLost() {
+    return GetState().deviceLost;
+}
+platform::gpu::IDevice* GetDevice() {
+    return GetState().device.get();
+}
+platform::gpu::IDirect3D* GetDirect3D() {
+    return GetState().direct3D.get();
+}
+platform::IWindowSystem* GetWindowSystem() {
+    return GetState().windowSystem.get();
+}
 
 // ---------------------------------------------------------------------------------------------
 // [Platform choice]
@@ -223,7 +251,9 @@ void SetDirect3DFactory(std::function<std::unique_ptr<platform::gpu::IDirect3D>(
     GetState().direct3DFactory = std::move(factory);
 }
 
-void SetClock(std::function<float()> clock) { GetState().clock = std::move(clock); }
+void SetClock(std::function<float()> clock) {
+    GetState().clock = std::move(clock);
+}
 
 void ResetFramework() {
     State& s = GetState();

@@ -30,10 +30,10 @@ void MouseButton(const Message& m, int button, int action) {
 
 // Message code, first parameter in hexadecimal, second as signed hexadecimal.
 std::string DescribeMessage(const Message& m) {
-    std::string lParam = m.lParam < 0
-                             ? "-" + UintToStr(static_cast<std::uint32_t>(-m.lParam), 16)
-                             : UintToStr(static_cast<std::uint32_t>(m.lParam), 16);
-    return (Format("Błąd poczas przetwarzania komunikatu Win32API (uMsg = #, wParam = #, lParam = #)") %
+    std::string lParam = m.lParam < 0 ? "-" + UintToStr(static_cast<std::uint32_t>(-m.lParam), 16)
+                                      : UintToStr(static_cast<std::uint32_t>(m.lParam), 16);
+    return (Format("Błąd poczas przetwarzania komunikatu Win32API (uMsg = #, wParam = #, lParam = "
+                   "#)") %
             UintToStr(m.message, 16) % UintToStr(static_cast<std::uint32_t>(m.wParam), 16) % lParam)
         .str();
 }
@@ -42,7 +42,8 @@ std::int64_t HandleMessage(const Message& m) {
     State& s = GetState();
     bool fullScreen = GetSettings().FullScreen;
     switch (m.message) {
-        case WM_CREATE: return 0;
+        case WM_CREATE:
+            return 0;
         case WM_SIZE:
             if (m.wParam == SIZE_MINIMIZED) {
                 MinimizeStep();
@@ -73,8 +74,10 @@ std::int64_t HandleMessage(const Message& m) {
             ShutdownSteps();
             s.windowSystem->PostMessage({WM_QUIT, 0, 0});
             return 0;
-        case WM_GETMINMAXINFO: return 0;
-        case WM_NCHITTEST: return fullScreen ? HTCLIENT : 0;
+        case WM_GETMINMAXINFO:
+            return 0;
+        case WM_NCHITTEST:
+            return fullScreen ? HTCLIENT : 0;
         case WM_KEYDOWN: {
             auto key = static_cast<std::uint32_t>(m.wParam);
             DispatchInput([&](IInputObject& o) { return o.OnKeyDown(key); });
@@ -91,12 +94,14 @@ std::int64_t HandleMessage(const Message& m) {
             return 0;
         }
         case WM_SYSCOMMAND:
-            if (fullScreen && (m.wParam == SC_MOVE || m.wParam == SC_SIZE ||
-                               m.wParam == SC_MAXIMIZE || m.wParam == SC_KEYMENU ||
-                               m.wParam == SC_MONITORPOWER))
+            if (fullScreen &&
+                (m.wParam == SC_MOVE || m.wParam == SC_SIZE || m.wParam == SC_MAXIMIZE ||
+                 m.wParam == SC_KEYMENU || m.wParam == SC_MONITORPOWER))
                 return 1;
             return 0;
-        case WM_TIMER: BringUp(Event::kTimer, static_cast<std::uint32_t>(m.wParam)); return 0;
+        case WM_TIMER:
+            BringUp(Event::kTimer, static_cast<std::uint32_t>(m.wParam));
+            return 0;
         case WM_MOUSEMOVE: {
             math::VEC2 position = ToVirtual(LowWordSigned(m.lParam), HighWordSigned(m.lParam));
             DispatchInput([&](IInputObject& o) { return o.OnMouseMove(position); });
@@ -106,7 +111,11 @@ std::int64_t HandleMessage(const Message& m) {
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
             s.windowSystem->SetCapture();
-            MouseButton(m, m.message == WM_LBUTTONDOWN ? 0 : m.message == WM_MBUTTONDOWN ? 1 : 2, 0);
+            MouseButton(m,
+                        m.message == WM_LBUTTONDOWN   ? 0
+                        : m.message == WM_MBUTTONDOWN ? 1
+                                                      : 2,
+                        0);
             return 0;
         case WM_LBUTTONUP:
         case WM_MBUTTONUP:
@@ -117,7 +126,10 @@ std::int64_t HandleMessage(const Message& m) {
         case WM_LBUTTONDBLCLK:
         case WM_MBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:
-            MouseButton(m, m.message == WM_LBUTTONDBLCLK ? 0 : m.message == WM_MBUTTONDBLCLK ? 1 : 2,
+            MouseButton(m,
+                        m.message == WM_LBUTTONDBLCLK   ? 0
+                        : m.message == WM_MBUTTONDBLCLK ? 1
+                                                        : 2,
                         2);
             return 0;
         case WM_MOUSEWHEEL: {
@@ -130,15 +142,20 @@ std::int64_t HandleMessage(const Message& m) {
             return 0;
         }
         case WM_ENTERSIZEMOVE:
-        case WM_ENTERMENULOOP: PauseStep(); return 0;
-        case WM_EXITMENULOOP: ResumeStep(); return 0;
+        case WM_ENTERMENULOOP:
+            PauseStep();
+            return 0;
+        case WM_EXITMENULOOP:
+            ResumeStep();
+            return 0;
         case WM_EXITSIZEMOVE:
             ClientSizeCheck();
             ResumeStep();
             return 0;
         case WM_POWERBROADCAST:
             return m.wParam == PBT_APMQUERYSUSPEND ? BROADCAST_QUERY_DENY : 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

@@ -38,7 +38,9 @@ void Canvas::PushTranslation(float dx, float dy) {
     translationStack_.push_back({top.x + dx, top.y + dy});
 }
 
-void Canvas::PopTranslation() { translationStack_.pop_back(); }
+void Canvas::PopTranslation() {
+    translationStack_.pop_back();
+}
 
 math::VEC2 Canvas::GetTranslation() const {
     return translationStack_.empty() ? math::VEC2(0, 0) : translationStack_.back();
@@ -60,9 +62,13 @@ void Canvas::PopClip() {
     clipEnabled_.pop_back();
 }
 
-void Canvas::PushAlpha(float alpha) { alphaStack_.push_back(alpha); }
+void Canvas::PushAlpha(float alpha) {
+    alphaStack_.push_back(alpha);
+}
 
-void Canvas::PopAlpha() { alphaStack_.pop_back(); }
+void Canvas::PopAlpha() {
+    alphaStack_.pop_back();
+}
 
 std::uint32_t Canvas::CurrentColor() const {
     float alpha = std::clamp(GetAlpha(), 0.0f, 1.0f);
@@ -74,12 +80,14 @@ std::uint32_t Canvas::CurrentColor() const {
 // [Actions]
 
 res::D3dEffect* Canvas::PlainEffect() {
-    if (!plainEffect_) plainEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("PlainColor2d");
+    if (!plainEffect_)
+        plainEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("PlainColor2d");
     return plainEffect_;
 }
 
 res::D3dEffect* Canvas::FontEffect() {
-    if (!fontEffect_) fontEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("FontEffect");
+    if (!fontEffect_)
+        fontEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("FontEffect");
     return fontEffect_;
 }
 
@@ -173,8 +181,8 @@ void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
             std::uint32_t c = CurrentColor();
             float l = rect.left + t.x, tp = rect.top + t.y, r = rect.right + t.x,
                   b = rect.bottom + t.y;
-            Vertex corners[4] = {{l, tp, 1, c, 0, 0}, {r, tp, 1, c, 1, 0}, {l, b, 1, c, 0, 1},
-                                 {r, b, 1, c, 1, 1}};
+            Vertex corners[4] = {
+                {l, tp, 1, c, 0, 0}, {r, tp, 1, c, 1, 0}, {l, b, 1, c, 0, 1}, {r, b, 1, c, 1, 1}};
             AddQuad(corners);
             return;
         }
@@ -314,7 +322,8 @@ void Canvas::AddQuad(const Vertex corners[4]) {
     if (quadCount_ == MAX_CANVAS_QUADS) SendBatch();
     auto n = static_cast<std::uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + 4);
-    const std::uint16_t quadIndices[6] = {n, static_cast<std::uint16_t>(n + 1),
+    const std::uint16_t quadIndices[6] = {n,
+                                          static_cast<std::uint16_t>(n + 1),
                                           static_cast<std::uint16_t>(n + 2),
                                           static_cast<std::uint16_t>(n + 2),
                                           static_cast<std::uint16_t>(n + 1),
@@ -349,10 +358,11 @@ void Canvas::DrawText_(float x, float y, const std::string& text, unsigned begin
             font_->DrawText(x + t.x, y + t.y, text, begin, end, size, flags, width);
         }
     } catch (err::Error& e) {
-        e.Push("void __thiscall gfx2d::Canvas::DrawText_(float,float,const class "
-               "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > "
-               "&,unsigned int,unsigned int,float,unsigned int,float)",
-               ERR_POS);
+        e.Push(
+            "void __thiscall gfx2d::Canvas::DrawText_(float,float,const class "
+            "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > "
+            "&,unsigned int,unsigned int,float,unsigned int,float)",
+            ERR_POS);
         throw;
     }
 }
@@ -370,6 +380,8 @@ Canvas& GetCanvas() {
     return *slot;
 }
 
-void DestroyCanvas() { CanvasSlot().reset(); }
+void DestroyCanvas() {
+    CanvasSlot().reset();
+}
 
 }  // namespace gfx2d

@@ -75,8 +75,8 @@ public:
 private:
     void DrawElement(const math::RECTF& rect, std::uint32_t element);
     void DrawComplex(const math::RECTF& rect, std::uint32_t n);
-    void DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags,
-                   float tileX, float tileY);
+    void DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags, float tileX,
+                   float tileY);
     // Corners in the order left-top, right-top, left-bottom, right-bottom.
     void AddQuad(const Vertex corners[4]);
     void SendBatch();

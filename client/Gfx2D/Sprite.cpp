@@ -15,10 +15,11 @@ Sprite::Sprite(const std::string& textureName, const std::string& effectName) {
         texture_ = manager.MustGetResourceEx<res::D3dTexture>(textureName);
         effect_ = manager.MustGetResourceEx<res::D3dEffect>(effectName);
     } catch (err::Error& e) {
-        e.Push("__thiscall gfx2d::Sprite::Sprite(const class std::basic_string<char,struct "
-               "std::char_traits<char>,class std::allocator<char> > &,const class "
-               "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > &)",
-               ERR_POS);
+        e.Push(
+            "__thiscall gfx2d::Sprite::Sprite(const class std::basic_string<char,struct "
+            "std::char_traits<char>,class std::allocator<char> > &,const class "
+            "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > &)",
+            ERR_POS);
         throw;
     }
 }

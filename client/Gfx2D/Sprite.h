@@ -18,7 +18,7 @@ class D3dTexture;
 namespace gfx2d {
 
 // Element references.
-inline constexpr std::uint32_t COMPLEX_BASE = 1000000000;  // + n: composite element n
+inline constexpr std::uint32_t COMPLEX_BASE = 1000000000;   // + n: composite element n
 inline constexpr std::uint32_t ELEMENT_WHOLE = 0xFFFFFFFF;  // the whole texture
 inline constexpr std::uint32_t ELEMENT_NONE = 0xFFFFFFFE;   // nothing
 

@@ -42,12 +42,12 @@ float ReadSize(qen::Reader& reader) {
     std::string text;
     reader.ReadElement(text);
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     double value = 0;
-    std::from_chars(text.data() + i, text.data() + text.size(), value,
-                    std::chars_format::general);
+    std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
     if (negative) value = -value;
     if (!text.empty() && text.back() == '%') value = -(value * 0.01);
     return static_cast<float>(value);
@@ -59,11 +59,16 @@ std::uint32_t ReadTransform(qen::Reader& reader) {
         qen::Reader::State saved = reader.GetState();
         std::string word;
         if (!reader.TryReadElement(word)) break;
-        if (word == "CW") flags |= TRANSFORM_CW;
-        else if (word == "CCW") flags |= TRANSFORM_CCW;
-        else if (word == "UD") flags |= TRANSFORM_UD;
-        else if (word == "H") flags |= TRANSFORM_H;
-        else if (word == "V") flags |= TRANSFORM_V;
+        if (word == "CW")
+            flags |= TRANSFORM_CW;
+        else if (word == "CCW")
+            flags |= TRANSFORM_CCW;
+        else if (word == "UD")
+            flags |= TRANSFORM_UD;
+        else if (word == "H")
+            flags |= TRANSFORM_H;
+        else if (word == "V")
+            flags |= TRANSFORM_V;
         else {
             reader.SetState(saved);
             break;
@@ -262,6 +267,8 @@ SpriteRepository& GetSpriteRepository() {
     return *slot;
 }
 
-void DestroySpriteRepository() { RepositorySlot().reset(); }
+void DestroySpriteRepository() {
+    RepositorySlot().reset();
+}
 
 }  // namespace gfx2d

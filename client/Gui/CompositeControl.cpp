@@ -13,12 +13,15 @@ CompositeControl::CompositeControl(CompositeControl* parent, const math::RECTF& 
 CompositeControl::~CompositeControl() {
     Destroying = true;
     // Children skip removing themselves from the list while it is being emptied.
-    for (std::size_t i = Children.size(); i-- > 0;) delete Children[i];
+    for (std::size_t i = Children.size(); i-- > 0;)
+        delete Children[i];
     Children.clear();
     Destroying = false;
 }
 
-void CompositeControl::GetClientRect(math::RECTF& out) { out = LocalRect; }
+void CompositeControl::GetClientRect(math::RECTF& out) {
+    out = LocalRect;
+}
 
 void CompositeControl::Draw(const math::VEC2& origin) {
     gfx2d::Canvas& canvas = gfx2d::GetCanvas();
@@ -46,7 +49,8 @@ void CompositeControl::Draw(const math::VEC2& origin) {
 
 void CompositeControl::UpdateState() {
     Control::UpdateState();
-    for (std::size_t i = 0; i < Children.size(); ++i) Children[i]->UpdateState();
+    for (std::size_t i = 0; i < Children.size(); ++i)
+        Children[i]->UpdateState();
 }
 
 Control* CompositeControl::GetFirstTabStop() {
@@ -72,8 +76,8 @@ Control* CompositeControl::HitTest(const math::VEC2& point, math::VEC2* local) {
         for (std::size_t i = Children.size(); i-- > 0;) {
             Control* child = Children[i];
             if (!child->Visible || !child->Rect.Contains(inner)) continue;
-            if (Control* hit = child->HitTest(inner - math::VEC2(child->Rect.left, child->Rect.top),
-                                              local))
+            if (Control* hit =
+                    child->HitTest(inner - math::VEC2(child->Rect.left, child->Rect.top), local))
                 return hit;
         }
     }

@@ -12,7 +12,9 @@
 namespace gui {
 
 Control::Control(CompositeControl* parent, const math::RECTF& rect, bool focusable)
-    : Parent(parent), Focusable(focusable), Rect(rect),
+    : Parent(parent),
+      Focusable(focusable),
+      Rect(rect),
       LocalRect(0, 0, rect.right - rect.left, rect.bottom - rect.top) {
     // The first computation stores the effective flags without notifications: nothing was
     // shown or enabled before.
@@ -83,7 +85,9 @@ Control* Control::GetFirstTabStop() {
     return RealEnabled && RealVisible && Focusable ? this : nullptr;
 }
 
-Control* Control::GetLastTabStop() { return GetFirstTabStop(); }
+Control* Control::GetLastTabStop() {
+    return GetFirstTabStop();
+}
 
 Control* Control::HitTest(const math::VEC2& point, math::VEC2* local) {
     if (!ContainsPoint(point)) return nullptr;
@@ -126,17 +130,23 @@ math::VEC2 Control::ClientToScreen() const {
     for (CompositeControl* ancestor = Parent; ancestor; ancestor = ancestor->Parent) {
         math::RECTF client;
         ancestor->GetClientRect(client);
-        position = position + math::VEC2(client.left + ancestor->Rect.left,
-                                         client.top + ancestor->Rect.top);
+        position = position +
+                   math::VEC2(client.left + ancestor->Rect.left, client.top + ancestor->Rect.top);
     }
     return position;
 }
 
-void Control::Focus() { Manager::Get().SetFocus(this); }
+void Control::Focus() {
+    Manager::Get().SetFocus(this);
+}
 
-bool Control::IsFocused() const { return Manager::Get().focus_ == this; }
+bool Control::IsFocused() const {
+    return Manager::Get().focus_ == this;
+}
 
-bool Control::IsHovered() const { return Manager::Get().hover_ == this; }
+bool Control::IsHovered() const {
+    return Manager::Get().hover_ == this;
+}
 
 void Control::StartDrag(const boost::shared_ptr<DragData>& data) {
     Manager::Get().StartDrag(this, data);

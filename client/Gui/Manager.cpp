@@ -23,11 +23,17 @@ Manager::~Manager() {
     }
 }
 
-void Manager::AddControl(Control* control) { live_.insert(control); }
+void Manager::AddControl(Control* control) {
+    live_.insert(control);
+}
 
-void Manager::RemoveControl(Control* control) { live_.erase(control); }
+void Manager::RemoveControl(Control* control) {
+    live_.erase(control);
+}
 
-void Manager::DeleteLater(Control* control) { deleteLater_.push_back(control); }
+void Manager::DeleteLater(Control* control) {
+    deleteLater_.push_back(control);
+}
 
 // ---------------------------------------------------------------------------------------------
 // [Queue]
@@ -48,27 +54,65 @@ void Manager::ProcessEvents() {
 void Manager::Deliver(const Event& e) {
     Control* c = e.target;
     switch (e.type) {
-        case kEnable: c->OnEnable(); break;
-        case kDisable: c->OnDisable(); break;
-        case kShow: c->OnShow(); break;
-        case kHide: c->OnHide(); break;
-        case kFocusEnter: c->OnFocusEnter(); break;
-        case kFocusLeave: c->OnFocusLeave(); break;
-        case kRectChange: c->OnRectChange(); break;
-        case kMouseEnter: c->OnMouseEnter(); break;
-        case kMouseLeave: c->OnMouseLeave(); break;
-        case kMouseMove: c->OnMouseMove(e.pos); break;
-        case kMouseButton: c->OnMouseButton(e.pos, e.button, e.action); break;
-        case kMouseWheel: c->OnMouseWheel(e.pos, e.wheelDelta); break;
-        case kDragEnter: c->OnDragEnter(e.other, e.data); break;
-        case kDragLeave: c->OnDragLeave(e.other, e.data); break;
-        case kDragOver: c->OnDragOver(e.pos, e.other, e.data); break;
-        case kDragDrop: c->OnDragDrop(e.pos, e.other, e.data); break;
-        case kDragCancel: c->OnDragCancel(e.pos, e.other, e.data); break;
-        case kDragFinished: c->OnDragFinished(e.dropped, e.other, e.data); break;
+        case kEnable:
+            c->OnEnable();
+            break;
+        case kDisable:
+            c->OnDisable();
+            break;
+        case kShow:
+            c->OnShow();
+            break;
+        case kHide:
+            c->OnHide();
+            break;
+        case kFocusEnter:
+            c->OnFocusEnter();
+            break;
+        case kFocusLeave:
+            c->OnFocusLeave();
+            break;
+        case kRectChange:
+            c->OnRectChange();
+            break;
+        case kMouseEnter:
+            c->OnMouseEnter();
+            break;
+        case kMouseLeave:
+            c->OnMouseLeave();
+            break;
+        case kMouseMove:
+            c->OnMouseMove(e.pos);
+            break;
+        case kMouseButton:
+            c->OnMouseButton(e.pos, e.button, e.action);
+            break;
+        case kMouseWheel:
+            c->OnMouseWheel(e.pos, e.wheelDelta);
+            break;
+        case kDragEnter:
+            c->OnDragEnter(e.other, e.data);
+            break;
+        case kDragLeave:
+            c->OnDragLeave(e.other, e.data);
+            break;
+        case kDragOver:
+            c->OnDragOver(e.pos, e.other, e.data);
+            break;
+        case kDragDrop:
+            c->OnDragDrop(e.pos, e.other, e.data);
+            break;
+        case kDragCancel:
+            c->OnDragCancel(e.pos, e.other, e.data);
+            break;
+        case kDragFinished:
+            c->OnDragFinished(e.dropped, e.other, e.data);
+            break;
         case kKeyDown:
         case kKeyUp:
-        case kChar: DeliverBubbling(e); break;
+        case kChar:
+            DeliverBubbling(e);
+            break;
     }
 }
 
@@ -207,7 +251,8 @@ bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) 
     }
     if (action == 0 && hover_) {
         Control* top = hover_;
-        while (top->Parent) top = top->Parent;
+        while (top->Parent)
+            top = top->Parent;
         BringToFront(top);
         UpdateHover();
         if (FindLayer(top) != kPopupLayer) HideAllPopups();

@@ -21,9 +21,27 @@ namespace gui {
 class Manager : public base::Singleton<Manager>, public frame::IInputObject {
 public:
     enum EventType {
-        kEnable, kDisable, kShow, kHide, kFocusEnter, kFocusLeave, kRectChange, kMouseEnter,
-        kMouseLeave, kMouseMove, kMouseButton, kMouseWheel, kDragEnter, kDragLeave, kDragOver,
-        kDragDrop, kDragCancel, kDragFinished, kKeyDown, kKeyUp, kChar,
+        kEnable,
+        kDisable,
+        kShow,
+        kHide,
+        kFocusEnter,
+        kFocusLeave,
+        kRectChange,
+        kMouseEnter,
+        kMouseLeave,
+        kMouseMove,
+        kMouseButton,
+        kMouseWheel,
+        kDragEnter,
+        kDragLeave,
+        kDragOver,
+        kDragDrop,
+        kDragCancel,
+        kDragFinished,
+        kKeyDown,
+        kKeyUp,
+        kChar,
     };
     enum Layer { kOrdinaryLayer = 0, kUpperLayer = 1, kPopupLayer = 2 };
 
@@ -63,7 +81,9 @@ public:
     // Deletes the control at the end of the next ProcessEvents (a window may close itself
     // from its own handler).
     void DeleteLater(Control* control);
-    bool IsAlive(const Control* control) const { return live_.count(const_cast<Control*>(control)) != 0; }
+    bool IsAlive(const Control* control) const {
+        return live_.count(const_cast<Control*>(control)) != 0;
+    }
     // Keeps a popup of `size` opened at `position` on the screen.
     math::VEC2 PlacePopup(const math::VEC2& position, const math::VEC2& size) const;
 

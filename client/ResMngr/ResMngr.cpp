@@ -76,10 +76,18 @@ void IResource::Unload() {
 Manager::Manager() : lastCheck_(Now()), lastTrim_(Now()) {}
 
 Manager::~Manager() {
-    for (auto it = resources_.rbegin(); it != resources_.rend(); ++it) delete it->second;
+    for (auto it = resources_.rbegin(); it != resources_.rend(); ++it)
+        delete it->second;
 }
 
-float Manager::Now() const { return clock_ ? clock_() : frame::GetTime(); }
+float Manager::Now() const {
+    return clock_ ? clock_() : frame::GetTime();
+}
+
+void Manager::SetClock(std::function<float()> clock) {
+    clock_ = std::move(clock);
+    lastCheck_ = lastTrim_ = Now();
+}
 
 void Manager::RegisterType(const std::string& kindName, ResourceFactory factory) {
     if (!types_.emplace(kindName, factory).second)
@@ -156,7 +164,7 @@ void Manager::RaiseWrongType(const std::string& name, const std::type_info& expe
                              "oczekiwany: #, aktualny: #") %
                       name % TypeName(expected) % TypeName(actual))
                          .str(),
-                     "client/ResMngr/ResMngr.h", 0);
+                     err::ModuleName("client/ResMngr/ResMngr.h"), 0);
 }
 
 void Manager::OnFrame() {
@@ -190,19 +198,21 @@ void Manager::Trim(bool aggressive) {
             candidates.push_back(resource);
         }
     }
-    for (IResource* resource : expired) resource->Unload();
+    for (IResource* resource : expired)
+        resource->Unload();
     if (!aggressive) return;
     std::size_t k = std::min<std::size_t>(10, candidates.size());
-    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(k),
-                      candidates.end(), [](const IResource* a, const IResource* b) {
-                          return a->lastUsed_ < b->lastUsed_;
-                      });
-    for (std::size_t i = 0; i < k; ++i) candidates[i]->Unload();
+    std::partial_sort(
+        candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(k), candidates.end(),
+        [](const IResource* a, const IResource* b) { return a->lastUsed_ < b->lastUsed_; });
+    for (std::size_t i = 0; i < k; ++i)
+        candidates[i]->Unload();
 }
 
 void Manager::Event(std::uint32_t type) {
     try {
-        for (auto& [name, resource] : resources_) resource->OnEvent(type, 0);
+        for (auto& [name, resource] : resources_)
+            resource->OnEvent(type, 0);
     } catch (err::Error& e) {
         e.Push((Format("res::Manager::Event: Type = #") % type).str(), ERR_POS);
         throw;
@@ -247,6 +257,8 @@ Manager& GetManager() {
     return *slot;
 }
 
-void DestroyManager() { ManagerSlot().reset(); }
+void DestroyManager() {
+    ManagerSlot().reset();
+}
 
 }  // namespace res

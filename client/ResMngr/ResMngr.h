@@ -103,8 +103,9 @@ public:
     Stats GetStats() const;
     void UpdateState(IResource* resource);
 
-    // The clock trimming measures against; the frame time by default.
-    void SetClock(std::function<float()> clock) { clock_ = std::move(clock); }
+    // The clock trimming measures against (the frame time by default); the check and trim
+    // intervals start again from its present time.
+    void SetClock(std::function<float()> clock);
     float Now() const;
 
 private:

@@ -17,10 +17,16 @@ void D3dEffect::OnDeviceCreate() {
     if (Failed(result)) RAISE(err::DirectX, result, "Nie można wczytać efektu: " + errors);
 }
 
-void D3dEffect::OnDeviceDestroy() { effect_.reset(); }
+void D3dEffect::OnDeviceDestroy() {
+    effect_.reset();
+}
 
-void D3dEffect::OnDeviceRestore() { effect_->OnResetDevice(); }
+void D3dEffect::OnDeviceRestore() {
+    effect_->OnResetDevice();
+}
 
-void D3dEffect::OnDeviceInvalidate() { effect_->OnLostDevice(); }
+void D3dEffect::OnDeviceInvalidate() {
+    effect_->OnLostDevice();
+}
 
 }  // namespace res

@@ -19,19 +19,26 @@ void D3dFont::OnDeviceCreate() {
     float pixels = static_cast<float>(size_) * frame::GetPixelsPerUnit();
     int height = -static_cast<int>(std::floor(pixels + 0.5f));
     constexpr std::uint32_t kCentralEuropean = 238;
-    platform::gpu::HRESULT result = platform::gpu::CreateSystemFont(
-        *frame::GetDevice(), height, 0, bold_ ? 700 : 400, 1, italic_, kCentralEuropean,
-        faceName_, font_);
+    platform::gpu::HRESULT result =
+        platform::gpu::CreateSystemFont(*frame::GetDevice(), height, 0, bold_ ? 700 : 400, 1,
+                                        italic_, kCentralEuropean, faceName_, font_);
     if (Failed(result)) {
-        RAISE(err::DirectX, result,
-              (Format("Nie można utworzyć czcionki. Nazwa=#, Rozmiar=#") % faceName_ % size_).str());
+        RAISE(
+            err::DirectX, result,
+            (Format("Nie można utworzyć czcionki. Nazwa=#, Rozmiar=#") % faceName_ % size_).str());
     }
 }
 
-void D3dFont::OnDeviceDestroy() { font_.reset(); }
+void D3dFont::OnDeviceDestroy() {
+    font_.reset();
+}
 
-void D3dFont::OnDeviceRestore() { font_->OnResetDevice(); }
+void D3dFont::OnDeviceRestore() {
+    font_->OnResetDevice();
+}
 
-void D3dFont::OnDeviceInvalidate() { font_->OnLostDevice(); }
+void D3dFont::OnDeviceInvalidate() {
+    font_->OnLostDevice();
+}
 
 }  // namespace res

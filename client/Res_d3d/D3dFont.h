@@ -10,8 +10,7 @@ namespace res {
 
 class D3dFont : public D3dResource {
 public:
-    D3dFont(const std::string& name, const std::string& faceName, int size, bool bold,
-            bool italic);
+    D3dFont(const std::string& name, const std::string& faceName, int size, bool bold, bool italic);
     ~D3dFont() override;
 
     platform::gpu::ISystemFont* GetFont() const { return font_.get(); }

@@ -33,6 +33,12 @@ void D3dResource::OnEvent(std::uint32_t type, std::uint32_t) {
             }
             break;
         case EVENT_DEVICE_DESTROY:
+            // Normally invalidated already; if not, release in order so that the restored part
+            // never outlives the created one.
+            if (restored_) {
+                restored_ = false;
+                OnDeviceInvalidate();
+            }
             if (created_) {
                 created_ = false;
                 OnDeviceDestroy();
@@ -56,7 +62,8 @@ void D3dResource::OnEvent(std::uint32_t type, std::uint32_t) {
                 OnDeviceInvalidate();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -45,7 +45,9 @@ Font::Font(const std::string& name, const std::string& descriptorFile,
     }
 }
 
-Font::~Font() { ReleaseBuffers(); }
+Font::~Font() {
+    ReleaseBuffers();
+}
 
 float Font::GetTextWidth(unsigned begin, unsigned end, const std::string& text, float size) const {
     return res::GetTextWidth(metrics_, begin, end, text, size);
@@ -64,7 +66,8 @@ bool Font::HitTest(const std::string& text, unsigned length, float size, float l
 // --- Device events ---
 
 void Font::OnDeviceCreate() {
-    gpu::HRESULT result = gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, texture_);
+    gpu::HRESULT result =
+        gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, texture_);
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + textureFile_);
 }
@@ -74,14 +77,18 @@ void Font::OnDeviceDestroy() {
     texture_.reset();
 }
 
-void Font::OnDeviceRestore() { ResetCounts(); }
+void Font::OnDeviceRestore() {
+    ResetCounts();
+}
 
 void Font::OnDeviceInvalidate() {
     ReleaseBuffers();
     ResetCounts();
 }
 
-void Font::ResetCounts() { quadCount_ = vertexCount_ = indexCount_ = 0; }
+void Font::ResetCounts() {
+    quadCount_ = vertexCount_ = indexCount_ = 0;
+}
 
 // --- Buffers ---
 
@@ -95,9 +102,9 @@ void Font::AcquireBuffers() {
             gpu::D3DPOOL_DEFAULT, shared.vertices);
         if (Failed(result))
             RAISE(err::DirectX, result, "Nie można utworzyć bufora wierzchołków czcionki");
-        result = device.CreateIndexBuffer(kIndexBufferBytes,
-                                          gpu::D3DUSAGE_DYNAMIC | gpu::D3DUSAGE_WRITEONLY,
-                                          gpu::D3DFMT_INDEX16, gpu::D3DPOOL_DEFAULT, shared.indices);
+        result = device.CreateIndexBuffer(
+            kIndexBufferBytes, gpu::D3DUSAGE_DYNAMIC | gpu::D3DUSAGE_WRITEONLY, gpu::D3DFMT_INDEX16,
+            gpu::D3DPOOL_DEFAULT, shared.indices);
         if (Failed(result)) {
             shared.vertices.reset();
             RAISE(err::DirectX, result, "Nie można utworzyć bufora indeksów czcionki");
@@ -127,7 +134,8 @@ void Font::LockBuffers() {
         if (Failed(result)) shared.vertices->Unlock();
     }
     if (Failed(result))
-        RAISE(err::DirectX, result, "Nie można zablokować bufora wierzchołków do rysowania czcionki");
+        RAISE(err::DirectX, result,
+              "Nie można zablokować bufora wierzchołków do rysowania czcionki");
     lockedVertices_ = static_cast<Vertex*>(vertices);
     lockedIndices_ = static_cast<std::uint16_t*>(indices);
 }
@@ -202,8 +210,8 @@ void Font::DrawLine(const TextLine& line, float lineX, float top, const std::str
         const Glyph& g = metrics_.glyphs[static_cast<unsigned char>(text[p])];
         if (text[p] != ' ') {
             AddQuad(pen + size * g.xoffset, top + size * g.yoffset,
-                    pen + size * (g.xoffset + g.width), top + size * (g.yoffset + g.height),
-                    g.uMin, g.vMin, g.uMax, g.vMax, clip);
+                    pen + size * (g.xoffset + g.width), top + size * (g.yoffset + g.height), g.uMin,
+                    g.vMin, g.uMax, g.vMax, clip);
         }
         pen += size * g.advance;
     }
@@ -223,8 +231,8 @@ void Font::DrawLine(const TextLine& line, float lineX, float top, const std::str
     if (flags & TEXT_STRIKEOUT) decoration(top + 0.5f * size, top + 0.6f * size);
 }
 
-void Font::Draw(float x, float y, const std::string& text, unsigned begin, unsigned end,
-                float size, unsigned flags, float width, const math::RECTF* clip) {
+void Font::Draw(float x, float y, const std::string& text, unsigned begin, unsigned end, float size,
+                unsigned flags, float width, const math::RECTF* clip) {
     end = std::min<unsigned>(end, static_cast<unsigned>(text.size()));
     AcquireBuffers();
     LockBuffers();
@@ -268,9 +276,8 @@ void Font::DrawText(float x, float y, const std::string& text, unsigned begin, u
     Draw(x, y, text, begin, end, size, flags, width, nullptr);
 }
 
-void Font::DrawTextClipped(float x, float y, const std::string& text, unsigned begin,
-                           unsigned end, float size, unsigned flags, float width,
-                           const math::RECTF& clip) {
+void Font::DrawTextClipped(float x, float y, const std::string& text, unsigned begin, unsigned end,
+                           float size, unsigned flags, float width, const math::RECTF& clip) {
     Draw(x, y, text, begin, end, size, flags, width, &clip);
 }
 

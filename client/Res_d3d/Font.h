@@ -19,7 +19,8 @@ class Font : public D3dResource {
 public:
     // Reads the descriptor at once, so a broken one fails while the document is read.
     // An empty `textureFile` takes the page named in the descriptor.
-    Font(const std::string& name, const std::string& descriptorFile, const std::string& textureFile);
+    Font(const std::string& name, const std::string& descriptorFile,
+         const std::string& textureFile);
     ~Font() override;
 
     platform::gpu::ITexture* GetTexture() const { return texture_.get(); }
@@ -52,8 +53,8 @@ private:
 
     void Draw(float x, float y, const std::string& text, unsigned begin, unsigned end, float size,
               unsigned flags, float width, const math::RECTF* clip);
-    void DrawLine(const TextLine& line, float lineX, float top, const std::string& text,
-                  float size, unsigned flags, const math::RECTF* clip);
+    void DrawLine(const TextLine& line, float lineX, float top, const std::string& text, float size,
+                  unsigned flags, const math::RECTF* clip);
     void AcquireBuffers();
     void ReleaseBuffers();
     void LockBuffers();

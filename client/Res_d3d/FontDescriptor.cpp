@@ -20,7 +20,9 @@ struct Token {
 bool IsIdentifierStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::vector<Token> Tokenize(const std::string& text) {
     std::vector<Token> tokens;
@@ -50,11 +52,13 @@ std::vector<Token> Tokenize(const std::string& text) {
             ++i;
         } else if (IsIdentifierStart(c)) {
             std::size_t start = i;
-            while (i < text.size() && (IsIdentifierStart(text[i]) || IsDigit(text[i]))) ++i;
+            while (i < text.size() && (IsIdentifierStart(text[i]) || IsDigit(text[i])))
+                ++i;
             tokens.push_back({Token::Identifier, text.substr(start, i - start)});
         } else if (IsDigit(c) || (c == '-' && i + 1 < text.size() && IsDigit(text[i + 1]))) {
             std::size_t start = i++;
-            while (i < text.size() && IsDigit(text[i])) ++i;
+            while (i < text.size() && IsDigit(text[i]))
+                ++i;
             Token token{Token::Integer, text.substr(start, i - start)};
             if (StrToInt(token.text, token.value) != 0)
                 RAISE(err::Error, "Błędna wartość całkowita: " + token.text);
@@ -71,7 +75,9 @@ class DescriptorReader {
 public:
     DescriptorReader(const std::string& text, const std::string& descriptorFile, FontMetrics& out,
                      std::string& textureFile)
-        : tokens_(Tokenize(text)), descriptorFile_(descriptorFile), out_(out),
+        : tokens_(Tokenize(text)),
+          descriptorFile_(descriptorFile),
+          out_(out),
           textureFile_(textureFile) {}
 
     void Read() {
@@ -141,15 +147,24 @@ private:
         while (Peek().kind == Token::Identifier) {
             std::string key = Take().text;
             std::int32_t value = Value();
-            if (key == "id") id = value;
-            else if (key == "x") x = value;
-            else if (key == "y") y = value;
-            else if (key == "width") width = value;
-            else if (key == "height") height = value;
-            else if (key == "xoffset") xoffset = value;
-            else if (key == "yoffset") yoffset = value;
-            else if (key == "xadvance") xadvance = value;
-            else if (key != "page" && key != "chnl") RAISE(err::Error, "Błąd składni");
+            if (key == "id")
+                id = value;
+            else if (key == "x")
+                x = value;
+            else if (key == "y")
+                y = value;
+            else if (key == "width")
+                width = value;
+            else if (key == "height")
+                height = value;
+            else if (key == "xoffset")
+                xoffset = value;
+            else if (key == "yoffset")
+                yoffset = value;
+            else if (key == "xadvance")
+                xadvance = value;
+            else if (key != "page" && key != "chnl")
+                RAISE(err::Error, "Błąd składni");
         }
         ExpectLineEnd();
         if (id < 0 || id > 255) RAISE(err::Error, "Błędny id");

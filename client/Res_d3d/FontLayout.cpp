@@ -21,7 +21,8 @@ float GetTextWidth(const FontMetrics& metrics, unsigned begin, unsigned end,
                    const std::string& text, float size) {
     end = ClampEnd(text, end);
     float sum = 0;
-    for (unsigned i = begin; i < end; ++i) sum += Advance(metrics, text[i]);
+    for (unsigned i = begin; i < end; ++i)
+        sum += Advance(metrics, text[i]);
     return size * sum;
 }
 
