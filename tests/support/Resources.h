@@ -1,0 +1,22 @@
+// Small resource files for tests that draw: a PNG of a given size and colour, and effect
+// sources with the parameters the canvas and the fonts use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace test {
+
+// A w x h PNG filled with `argb` (or with `pixels` when given, row by row).
+std::string WritePng(const TempDir& dir, const std::string& name, int width, int height,
+                     std::uint32_t argb, const std::vector<std::uint32_t>& pixels = {});
+
+// Writes PlainColor2d.fx, Sprite2d.fx and FontEffect.fx (minimal GLSL with the parameters
+// "Texture", "Color1" and "Texture1") and returns a resource document naming them, ready to
+// append texture and font entries to.
+std::string WriteEffects(const TempDir& dir);
+
+}  // namespace test
