@@ -96,15 +96,20 @@ TEST(Logger, HeaderPlaceholdersAreReplacedInOrder) {
         std::string expected;  // '@' stands for the date, '~' for the time
     };
     const Case cases[] = {
-        {"", ""},           {"%D", "@"},
-        {"%D %T ", "@ ~ "}, {"100%% %D", "100% @"},
+        {"", ""},
+        {"%D", "@"},
+        {"%D %T ", "@ ~ "},
+        {"100%% %D", "100% @"},
         {"%%D", "%@"},  // "%D" is replaced before "%%"
-        {"%%%%", "%%"},     {"%1|%2|%3", "one|two|three"},
-        {"%%1", "%one"},    {"%T%D%X%", "~@%X%"},
+        {"%%T", "%~"},
+        {"%%%%", "%%"},
+        {"%1|%2|%3", "one %%D|two|three"},  // inserted text is not searched again
+        {"%%1", "%one %%D"},
+        {"%T%D%X%", "~@%X%"},
     };
     for (const Case& c : cases) {
         logger::Logger registry;
-        registry.fields[0] = "one";
+        registry.fields[0] = "one %%D";
         registry.fields[1] = "two";
         registry.fields[2] = "three";
         RecordingLog sink;
@@ -120,6 +125,19 @@ TEST(Logger, HeaderPlaceholdersAreReplacedInOrder) {
         normalized = std::regex_replace(normalized, std::regex(date + "|" + dateNow), "@");
         EXPECT_EQ(normalized, c.expected) << c.format << " gave " << header;
     }
+}
+
+TEST(Logger, DateAfterAPercentSignStaysWhole) {
+    // With the registry's fields empty, as they are in the program.
+    logger::Logger registry;
+    RecordingLog sink;
+    sink.format = "%%D|%%T";
+    registry.Register(&sink, 1);
+    registry.Log("m", 1);
+    ASSERT_EQ(sink.received.size(), 1u);
+    EXPECT_TRUE(std::regex_match(sink.received[0].header,
+                                 std::regex(R"(%\d{4}-\d\d-\d\d\|%\d\d:\d\d:\d\d)")))
+        << sink.received[0].header;
 }
 
 TEST(Logger, TypeNameIsTheFirstMatchingEntry) {
