@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -199,6 +200,20 @@ TEST(File, UnknownModeAndFoldersAreRefused) {
     ExpectError<err::Win32API>(
         [&] { stream::File file(folder, 2, false); },
         "[Stream,#] Nie można otworzyć pliku: " + folder + "\n(Win32API,21) Is a directory");
+}
+
+TEST(File, PipesDoNotBlockTheOpen) {
+    test::TempDir dir;
+    std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Nobody writes: the reader sees the end at once instead of waiting for a writer.
+    std::string out = "stale";
+    LoadStringFromFile(fifo, out);
+    EXPECT_EQ(out, "");
+    // Nobody reads: writing cannot work, and the open says so instead of waiting for a reader.
+    ExpectError<err::Win32API>([&] { stream::File file(fifo, 0, false); },
+                               "[Stream,#] Nie można otworzyć pliku: " + fifo +
+                                   "\n(Win32API,6) No such device or address");
 }
 
 TEST(File, LocksKeepOthersOut) {
