@@ -3,6 +3,7 @@
 // [Numbers to text] [Text to numbers] [Colours] [Strings]
 #include "Common/Conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +102,31 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
     }
 }
 
+// The power of ten of the first significant digit of a sign-less decimal number with an optional
+// 'e' exponent ("0.05e3" -> 1; 0 for zero). Whether an out-of-range number overflowed or
+// underflowed depends on the whole of it: "1000e-1" is large although its exponent is negative.
+long long DecimalMagnitude(std::string_view number) {
+    std::size_t e = number.find('e');
+    std::string_view mantissa = number.substr(0, e);
+    std::size_t point = mantissa.find('.');
+    if (point == std::string_view::npos) point = mantissa.size();
+    std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return 0;
+    long long magnitude = first < point ? static_cast<long long>(point - first - 1)
+                                        : -static_cast<long long>(first - point);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        // Far beyond any double's range, and far from overflowing the sum below.
+        constexpr long long kSaturated = 1'000'000'000'000LL;
+        for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), kSaturated);
+        if (negative) exponent = -exponent;
+    }
+    return magnitude + exponent;
+}
+
 }  // namespace
 
 int StrToUint(std::string_view text, std::uint32_t& out, std::uint32_t base) {
@@ -164,10 +190,9 @@ bool StrToFloat(std::string_view text, double& out) {
 
     double value = 0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    // Out of range: from_chars leaves `value` alone; printf-style conversion gives inf or 0.
+    // Out of range: from_chars leaves `value` alone; the C conversion gives inf or 0.
     if (ec == std::errc::result_out_of_range) {
-        bool hugeExponent = number.find("e-") == std::string::npos;
-        value = hugeExponent ? HUGE_VAL : 0.0;
+        value = DecimalMagnitude(number) >= 0 ? HUGE_VAL : 0.0;
     } else if (ec != std::errc() || end != number.data() + number.size()) {
         return false;
     }

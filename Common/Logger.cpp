@@ -1,6 +1,8 @@
 // The log registry and the text file sink.
 #include "Common/Logger.h"
 
+#include <string_view>
+
 #include "Common/Conversions.h"
 #include "Common/Cp1250.h"
 #include "Common/Format.h"
@@ -8,6 +10,49 @@
 #include "platform/System.h"
 
 namespace logger {
+
+namespace {
+
+// A sink's line header: "%D", "%T", "%1", "%2", "%3" and finally "%%" are replaced in this
+// order, each only in the format's own text. Inserted text is never searched again: a date
+// right after a '%' ("%%D") must not turn into the placeholder "%2", and a field holding "%%"
+// must keep both characters.
+std::string BuildHeader(const std::string& format, const std::string& date, const std::string& time,
+                        const std::string (&fields)[3]) {
+    if (format.find('%') == std::string::npos) return format;
+    const std::pair<std::string_view, std::string_view> kPlaceholders[] = {
+        {"%D", date},      {"%T", time},      {"%1", fields[0]},
+        {"%2", fields[1]}, {"%3", fields[2]}, {"%%", "%"},
+    };
+    struct Piece {
+        std::string_view text;
+        bool inserted;
+    };
+    std::vector<Piece> pieces{{format, false}}, next;
+    for (const auto& [placeholder, value] : kPlaceholders) {
+        next.clear();
+        for (const Piece& piece : pieces) {
+            if (piece.inserted) {
+                next.push_back(piece);
+                continue;
+            }
+            std::string_view rest = piece.text;
+            for (std::size_t at; (at = rest.find(placeholder)) != std::string_view::npos;) {
+                next.push_back({rest.substr(0, at), false});
+                next.push_back({value, true});
+                rest.remove_prefix(at + placeholder.size());
+            }
+            next.push_back({rest, false});
+        }
+        pieces.swap(next);
+    }
+    std::string header;
+    for (const Piece& piece : pieces)
+        header += piece.text;
+    return header;
+}
+
+}  // namespace
 
 TextFileLog::TextFileLog(const std::string& fileName, const std::string& header)
     : fileName_(fileName), file_(std::make_unique<stream::File>(fileName, 0, false)) {
@@ -30,7 +75,9 @@ void TextFileLog::OnLog(std::uint32_t, const std::string& header, const std::str
     file_->Write(lineEnd_.data(), static_cast<std::uint32_t>(lineEnd_.size()));
 }
 
-void Logger::Register(ILog* sink, std::uint32_t mask) { sinks_.emplace_back(mask, sink); }
+void Logger::Register(ILog* sink, std::uint32_t mask) {
+    sinks_.emplace_back(mask, sink);
+}
 
 void Logger::Log(const std::string& message, std::uint32_t type) {
     boost::mutex::scoped_lock lock(mutex_);
@@ -47,14 +94,10 @@ void Logger::Log(const std::string& message, std::uint32_t type) {
             time = (Format("#:#:#") % IntToStrZeroPad(now.hour, 2) %
                     IntToStrZeroPad(now.minute, 2) % IntToStrZeroPad(now.second, 2))
                        .str();
-            for (int i = 0; i < 3; ++i) fieldCopies[i] = fields[i];
+            for (int i = 0; i < 3; ++i)
+                fieldCopies[i] = fields[i];
         }
-        std::string header = ReplaceAll(sink->format, "%D", date);
-        header = ReplaceAll(header, "%T", time);
-        header = ReplaceAll(header, "%1", fieldCopies[0]);
-        header = ReplaceAll(header, "%2", fieldCopies[1]);
-        header = ReplaceAll(header, "%3", fieldCopies[2]);
-        header = ReplaceAll(header, "%%", "%");
+        std::string header = BuildHeader(sink->format, date, time, fieldCopies);
 
         std::string typeName;
         for (const auto& [typeMask, name] : sink->typeNames) {
@@ -80,7 +123,9 @@ void DeleteLogger() {
     g_logger = nullptr;
 }
 
-Logger* GetLogger() { return g_logger; }
+Logger* GetLogger() {
+    return g_logger;
+}
 
 void Log(const std::string& message, std::uint32_t type) {
     if (g_logger) g_logger->Log(message, type);

@@ -33,7 +33,8 @@ endif()
 
 # Warnings for our own targets (not for third-party code).
 function(veldmoor_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                         $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
                          $<$<BOOL:${VELDMOOR_WERROR}>:-Werror>)
 endfunction()
 

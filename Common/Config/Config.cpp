@@ -1,6 +1,9 @@
 // The configuration tree: grammar over the QEN2 reader, loading with error context, lookups.
 #include "Common/Config/Config.h"
 
+#include <string_view>
+#include <vector>
+
 #include "Common/Config/QenReader.h"
 #include "Common/Conversions.h"
 #include "Common/Error.h"
@@ -8,15 +11,44 @@
 
 namespace config {
 
+Config::~Config() {
+    // Sections that only this tree holds are emptied into `pending` before they die, so each
+    // destructor below finds nothing nested to release. Items shared with a caller are merely
+    // let go; their owner releases them later the same way.
+    std::vector<ItemPtr> pending;
+    for (auto& entry : items_)
+        pending.push_back(std::move(entry.second));
+    items_.clear();
+    while (!pending.empty()) {
+        ItemPtr item = std::move(pending.back());
+        pending.pop_back();
+        if (item.use_count() != 1) continue;
+        if (auto* section = dynamic_cast<Config*>(item.get())) {
+            for (auto& entry : section->items_)
+                pending.push_back(std::move(entry.second));
+            section->items_.clear();
+        }
+    }
+}
+
 void Config::Add(const std::string& name, ItemPtr item, const char* duplicateMessage) {
     if (!items_.emplace(name, std::move(item)).second)
         throw err::Error(duplicateMessage + name, {}, 0);
 }
 
-void Config::Parse(qen::Reader& reader, bool nested) {
+void Config::Parse(qen::Reader& reader) {
     using R = qen::Reader;
+    // The sections being read, innermost last. An explicit stack rather than recursion, so that
+    // the nesting depth of a document is bounded by memory, not by the call stack.
+    std::vector<Config*> open{this};
     for (;;) {
-        if (nested ? reader.TrySectionEnd() : reader.IsEnd()) return;
+        if (open.size() == 1) {
+            if (reader.IsEnd()) return;
+        } else if (reader.TrySectionEnd()) {
+            open.pop_back();
+            continue;
+        }
+        Config& section = *open.back();
 
         std::string name;
         reader.ReadElement(name);
@@ -28,7 +60,8 @@ void Config::Parse(qen::Reader& reader, bool nested) {
                 std::string value;
                 reader.ReadElement(value);
                 reader.Expect(R::kNoSeparator);
-                Add(name, ItemPtr(new Value(std::move(value))), "Nie można dodać wartości o kluczu: ");
+                section.Add(name, ItemPtr(new Value(std::move(value))),
+                            "Nie można dodać wartości o kluczu: ");
                 continue;
             }
             reader.ReadSectionStart();
@@ -40,11 +73,12 @@ void Config::Parse(qen::Reader& reader, bool nested) {
                 reader.ReadText(text);
                 reader.ReadSectionEnd();
                 reader.ReadSectionEnd();
-                Add(name, ItemPtr(new Text(std::move(text))), "Nie można dodać tekstu o kluczu: ");
+                section.Add(name, ItemPtr(new Text(std::move(text))),
+                            "Nie można dodać tekstu o kluczu: ");
                 continue;
             }
             auto list = boost::shared_ptr<List>(new List);
-            Add(name, list, "Nie można dodać wektora o kluczu: ");
+            section.Add(name, list, "Nie można dodać wektora o kluczu: ");
             while (!reader.TrySectionEnd()) {
                 std::string element;
                 reader.ReadElement(element);
@@ -56,9 +90,9 @@ void Config::Parse(qen::Reader& reader, bool nested) {
         reader.Expect(R::kNoSeparator);
         reader.ReadSectionStart();
         reader.Expect(R::kNoSeparator);
-        auto section = boost::shared_ptr<Config>(new Config);
-        Add(name, section, "Nie można dodać podkonfiguracji o kluczu: ");
-        section->Parse(reader, true);
+        auto sub = boost::shared_ptr<Config>(new Config);
+        section.Add(name, sub, "Nie można dodać podkonfiguracji o kluczu: ");
+        open.push_back(sub.get());
     }
 }
 
@@ -66,7 +100,7 @@ void Config::LoadFromString(const std::string& text) {
     try {
         try {
             qen::Reader reader(text);
-            Parse(reader, false);
+            Parse(reader);
         } catch (const qen::Error& cause) {
             throw err::QEN2(cause, "Błąd podczas parsowania QEN2", ERR_POS);
         }
@@ -88,15 +122,18 @@ void Config::LoadFromFile(const std::string& fileName) {
 }
 
 Config::ItemPtr Config::GetItem(const std::string& path) const {
-    std::size_t slash = path.find('/');
-    if (slash == std::string::npos) {
-        auto it = items_.find(path);
-        return it == items_.end() ? ItemPtr() : it->second;
+    // Walks down one section per '/', without recursion or copies of the rest of the path.
+    const Config* section = this;
+    std::string_view rest = path;
+    for (;;) {
+        std::size_t slash = rest.find('/');
+        auto it = section->items_.find(std::string(rest.substr(0, slash)));
+        if (it == section->items_.end()) return ItemPtr();
+        if (slash == std::string_view::npos) return it->second;
+        section = dynamic_cast<const Config*>(it->second.get());
+        if (!section) return ItemPtr();
+        rest.remove_prefix(slash + 1);
     }
-    auto it = items_.find(path.substr(0, slash));
-    if (it == items_.end()) return ItemPtr();
-    auto* section = dynamic_cast<const Config*>(it->second.get());
-    return section ? section->GetItem(path.substr(slash + 1)) : ItemPtr();
 }
 
 bool Config::GetData(const std::string& path, std::string& out) const {
@@ -109,7 +146,8 @@ bool Config::GetData(const std::string& path, std::string& out) const {
 
 void Config::MustGetData(const std::string& path, std::string& out) const {
     if (!GetData(path, out))
-        throw err::Error("Nie można odczytać z konfiguracji danych elementu o ścieżce: " + path, {}, 0);
+        throw err::Error("Nie można odczytać z konfiguracji danych elementu o ścieżce: " + path, {},
+                         0);
 }
 
 namespace {

@@ -49,6 +49,10 @@ public:
     using Items = std::map<std::string, ItemPtr>;
 
     Config() = default;
+    Config(const Config&) = default;
+    Config& operator=(const Config&) = default;
+    // Releases nested sections level by level: a deeply nested document must not recurse.
+    ~Config() override;
 
     // Adds the document's items to this section. Items added before an error stay.
     void LoadFromFile(const std::string& fileName);
@@ -66,7 +70,7 @@ public:
     const Items& GetItems() const { return items_; }
 
 private:
-    void Parse(qen::Reader& reader, bool nested);
+    void Parse(qen::Reader& reader);
     void Add(const std::string& name, ItemPtr item, const char* duplicateMessage);
 
     Items items_;

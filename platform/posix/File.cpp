@@ -34,11 +34,18 @@ int Open(const std::string& path, int mode, bool lock) {
         case kReadWriteAppend: flags = O_RDWR | O_CREAT; append = true; break;
         default: errno = EINVAL; return -1;
     }
+    // Non-blocking only while opening: opening a FIFO for reading would otherwise wait for a
+    // writer forever (and for writing, for a reader). Reads and writes block as usual.
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
+    int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        CloseKeepingErrno(fd);
+        return -1;
+    }
 
     // A directory opens for reading on POSIX but is not a file a stream can use.
     struct stat info {};
