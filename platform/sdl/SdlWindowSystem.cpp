@@ -57,6 +57,8 @@ SdlWindowSystem::~SdlWindowSystem() {
     DestroyMainWindow();
     cursors_.Release();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL takes down what SDL keeps beside its subsystems (bus connections).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,8 +145,10 @@ void SdlWindowSystem::SetStyle(std::uint32_t style) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
     } else {
         if ((flags & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowBordered(window_, SDL_TRUE);
+        // In this order: a window manager (openbox) re-reads the size hints when the frame
+        // comes back, and gives the frame its sizing border only if it is resizable by then.
         SDL_SetWindowResizable(window_, SDL_TRUE);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
         if (popup_) {
             if (windowedPosition_) {
                 SDL_SetWindowPosition(window_, windowedPosition_->first, windowedPosition_->second);
