@@ -127,6 +127,46 @@ TEST_F(SdlWindowTest, KeysBecomeVirtualKeysAndTheCharactersWindowsMakesOfThem) {
               "WM_KEYDOWN(123) WM_KEYUP(123)");
 }
 
+TEST_F(SdlWindowTest, KeysHaveTheirWindowsCodes) {
+    struct Key {
+        const char* name;
+        std::uint32_t virtualKey;
+    };
+    const Key keys[] = {
+        {"Prior", VK_PRIOR},
+        {"Next", VK_NEXT},
+        {"End", VK_END},
+        {"Home", VK_HOME},
+        {"Left", VK_LEFT},
+        {"Up", VK_UP},
+        {"Right", VK_RIGHT},
+        {"Down", VK_DOWN},
+        {"Insert", VK_INSERT},
+        {"Delete", VK_DELETE},
+        {"space", VK_SPACE},
+        {"F1", VK_F1},
+        {"F5", VK_F1 + 4},
+
+        {"7", '7'},
+        {"z", 'Z'},
+        {"comma", 0xBC},
+        {"minus", 0xBD},
+        {"slash", 0xBF},
+        {"bracketleft", 0xDB},
+        {"KP_Add", 0x6B},
+    };
+    std::vector<std::string> args{"key"};
+    std::string expected;
+    for (const Key& key : keys) {
+        args.push_back(key.name);
+        expected += "WM_KEYDOWN(" + std::to_string(key.virtualKey) + ") ";
+    }
+    log_->Clear();
+    ASSERT_TRUE(Xdotool(args));
+    Settle();
+    EXPECT_EQ(Describe(log_->Only({WM_KEYDOWN})), expected + "WM_KEYDOWN(123)");
+}
+
 TEST_F(SdlWindowTest, TypedTextArrivesAsCp1250Bytes) {
     log_->Clear();
     // Outside the assertion: its text would have to be cp1250, and α has no byte there.
