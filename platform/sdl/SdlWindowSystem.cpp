@@ -72,8 +72,8 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& /*className*/, const s
                                        int clientWidth, int clientHeight, std::uint32_t style) {
     if (!videoReady_ || window_ != nullptr || clientWidth <= 0 || clientHeight <= 0) return false;
 
-    // The OpenGL device creates its context on this window and presents into it.
-    SDL_GL_ResetAttributes();
+    // The OpenGL device creates its context on this window and presents into it. Other
+    // attributes stay as the device may have set them.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
