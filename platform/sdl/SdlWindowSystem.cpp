@@ -57,6 +57,8 @@ SdlWindowSystem::~SdlWindowSystem() {
     DestroyMainWindow();
     cursors_.Release();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL takes down what SDL keeps beside its subsystems (bus connections).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -70,8 +72,8 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& /*className*/, const s
                                        int clientWidth, int clientHeight, std::uint32_t style) {
     if (!videoReady_ || window_ != nullptr || clientWidth <= 0 || clientHeight <= 0) return false;
 
-    // The OpenGL device creates its context on this window and presents into it.
-    SDL_GL_ResetAttributes();
+    // The OpenGL device creates its context on this window and presents into it. Other
+    // attributes stay as the device may have set them.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -143,8 +145,10 @@ void SdlWindowSystem::SetStyle(std::uint32_t style) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
     } else {
         if ((flags & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowBordered(window_, SDL_TRUE);
+        // In this order: a window manager (openbox) re-reads the size hints when the frame
+        // comes back, and gives the frame its sizing border only if it is resizable by then.
         SDL_SetWindowResizable(window_, SDL_TRUE);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
         if (popup_) {
             if (windowedPosition_) {
                 SDL_SetWindowPosition(window_, windowedPosition_->first, windowedPosition_->second);
