@@ -1,0 +1,218 @@
+// The canvas on the null device: batching, alpha, clipping, composite elements with tiling,
+// and text actions. What the device receives is the plain data tests read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "client/Framework/Framework.h"
+#include "client/Gfx2D/Canvas.h"
+#include "client/Gfx2D/Sprite.h"
+#include "client/Res_d3d/Font.h"
+#include "client/Res_d3d/Res_d3d.h"
+#include "tests/support/NullProgram.h"
+#include "tests/support/Resources.h"
+
+namespace {
+
+using gfx2d::COMPLEX_BASE;
+using math::RECTF;
+using platform::null::NullDraw;
+
+class CanvasTest : public ::testing::Test {
+protected:
+    CanvasTest() {
+        gfx2d::DestroyCanvas();
+        gfx2d::DestroySpriteRepository();
+        res::DestroyManager();
+        res::RegisterD3dResourceTypes();
+        test::WritePng(program.Dir(), "sheet.png", 64, 64, 0xFFFFFFFF);
+        program.Dir().Write("f.fnt",
+                            "common lineHeight=10 scaleW=64 scaleH=64\n"
+                            "page id=0 file=\"sheet.png\"\n"
+                            "char id=63 x=0 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n"
+                            "char id=45 x=10 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n");
+        res::GetManager().LoadFromString(test::WriteEffects(program.Dir()) +
+                                         "texture Sheet sheet.png;\nfont F f.fnt;\n");
+        gfx2d::GetSpriteRepository().LoadFromString(
+            "S { effect Sprite2d texture Sheet matrix { 4 16 16 }\n"
+            "  complex {\n"
+            "    0 { center = 5 0 0  left = 4 2 0  right = 6 2 0  top = 1 0 3  bottom = 9 0 3\n"
+            "        left_top = 0  right_top = 2  left_bottom = 8  right_bottom = 10 }\n"
+            "    1 { center = 5 32 0  top = 1 0 4  left = 4 0 0  left_top = 0 }\n"
+            "    2 { center = 5 50% 0  right = 6 25% 0 }\n"
+            "  } }\n");
+        sprite = gfx2d::GetSpriteRepository().MustGetSprite("S");
+    }
+    ~CanvasTest() override {
+        gfx2d::DestroyCanvas();
+        gfx2d::DestroySpriteRepository();
+        res::DestroyManager();
+    }
+    gfx2d::Canvas& canvas() { return gfx2d::GetCanvas(); }
+    // The draws recorded since the start of this frame.
+    const std::vector<NullDraw>& Draws() { return program.Device()->Record().draws; }
+    void InFrame(const std::function<void()>& body) {
+        program.Run([&] {
+            program.Device()->Record().Clear();
+            body();
+        });
+    }
+    // The screen rectangles of a draw's quads (from their first and last vertex).
+    static std::vector<RECTF> Quads(const NullDraw& d) {
+        std::vector<RECTF> quads;
+        for (std::uint32_t q = 0; q * 4 < d.numVertices; ++q) {
+            platform::null::NullVertex a = d.Vertex(q * 4), b = d.Vertex(q * 4 + 3);
+            quads.emplace_back(a.x, a.y, b.x, b.y);
+        }
+        return quads;
+    }
+    test::NullProgram program;
+    gfx2d::Sprite* sprite = nullptr;
+};
+
+TEST_F(CanvasTest, QuadsOfOneSpriteAreOneDrawUntilSomethingChanges) {
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        for (int i = 0; i < 32; ++i) canvas().DrawRect(RECTF(i, 0, i + 1, 1), 3);
+        canvas().SetSprite(sprite);  // the same sprite: nothing is sent
+        EXPECT_TRUE(Draws().empty());
+        EXPECT_EQ(canvas().GetPendingQuads(), 32u);
+        canvas().SetSprite(nullptr);  // a change sends the batch
+        ASSERT_EQ(Draws().size(), 1u);
+        const NullDraw& d = Draws()[0];
+        EXPECT_EQ(d.fvf, 0x142u);
+        EXPECT_TRUE(d.fromMemory);
+        EXPECT_EQ(d.primitiveCount, 64u);
+        EXPECT_EQ(d.numVertices, 128u);
+        EXPECT_EQ(d.texture == nullptr, true) << "sprites draw through their effect";
+        EXPECT_NE(d.Parameter("Texture"), nullptr);
+        std::vector<std::uint32_t> first(d.indices.begin(), d.indices.begin() + 6);
+        EXPECT_EQ(first, (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
+        canvas().DrawRect(RECTF(0, 0, 5, 5), 0);  // no sprite: a plain rectangle
+        canvas().Flush();
+        EXPECT_EQ(Draws().size(), 2u);
+        EXPECT_EQ(frame::GetDrawCount(), 0) << "counted for the frame, read next frame";
+    });
+}
+
+TEST_F(CanvasTest, AlphaComesFromTheStackNotFromTheColour) {
+    InFrame([&] {
+        canvas().SetColor(0x80FF0000);
+        canvas().DrawRect(RECTF(0, 0, 1, 1), 0);
+        canvas().PushAlpha(0.5f);
+        canvas().DrawRect(RECTF(0, 0, 1, 1), 0);
+        canvas().PopAlpha();
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 1u);
+        EXPECT_EQ(Draws()[0].Vertex(0).color, 0xFFFF0000u);
+        EXPECT_EQ(Draws()[0].Vertex(4).color, 0x7FFF0000u);
+    });
+}
+
+TEST_F(CanvasTest, ClipsCutQuadsAndTheirTextureCoordinates) {
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        canvas().PushTranslation(10, 20);
+        canvas().PushClip(RECTF(0, 0, 8, 8));  // (10, 20, 18, 28) on the screen
+        canvas().DrawRect(RECTF(4, -4, 12, 4), gfx2d::ELEMENT_WHOLE);  // sticks out right and up
+        canvas().DrawRect(RECTF(20, 20, 30, 30), gfx2d::ELEMENT_WHOLE);  // outside: dropped
+        canvas().PushClip(RECTF(10, 10, 20, 20));  // disjoint: everything below is cut away
+        canvas().DrawRect(RECTF(0, 0, 8, 8), gfx2d::ELEMENT_WHOLE);
+        canvas().PopClip();
+        canvas().PopClip();
+        canvas().PopTranslation();
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 1u);
+        const NullDraw& d = Draws()[0];
+        ASSERT_EQ(d.numVertices, 4u);
+        platform::null::NullVertex lt = d.Vertex(0), rb = d.Vertex(3);
+        EXPECT_FLOAT_EQ(lt.x, 14);
+        EXPECT_FLOAT_EQ(lt.y, 20);
+        EXPECT_FLOAT_EQ(rb.x, 18);
+        EXPECT_FLOAT_EQ(rb.y, 24);
+        EXPECT_FLOAT_EQ(lt.u, 0);
+        EXPECT_FLOAT_EQ(lt.v, 0.5f);
+        EXPECT_FLOAT_EQ(rb.u, 0.5f);
+        EXPECT_FLOAT_EQ(rb.v, 1);
+    });
+}
+
+TEST_F(CanvasTest, CompositeElementsPlaceTheirNinePieces) {
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        canvas().DrawRect(RECTF(0, 0, 20, 10), COMPLEX_BASE + 0);
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 1u);
+        std::vector<RECTF> quads = Quads(Draws()[0]);
+        EXPECT_EQ(quads, (std::vector<RECTF>{
+                             {0, 3, 2, 7},   {18, 3, 20, 7}, {2, 0, 18, 3}, {2, 7, 18, 10},
+                             {0, 0, 2, 3},   {18, 0, 20, 3}, {0, 7, 2, 10}, {18, 7, 20, 10},
+                             {2, 3, 18, 7},
+                         }));
+    });
+}
+
+TEST_F(CanvasTest, EdgeOfThicknessZeroDropsItsCornersAndTilesAreCutNotSquashed) {
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        // Composite 1: left edge 0 thick (absent), top 4, centre tiles every 32 horizontally.
+        canvas().DrawRect(RECTF(0, 0, 80, 20), COMPLEX_BASE + 1);
+        canvas().Flush();
+        std::vector<RECTF> quads = Quads(Draws()[0]);
+        ASSERT_EQ(quads.size(), 3u + 1u);  // the top edge, three centre tiles
+        EXPECT_EQ(quads[0], RECTF(0, 0, 80, 4)) << "the top runs to the left side";
+        EXPECT_EQ(quads[1], RECTF(0, 4, 32, 20));
+        EXPECT_EQ(quads[2], RECTF(32, 4, 64, 20));
+        EXPECT_EQ(quads[3], RECTF(64, 4, 80, 20)) << "the last tile is cut";
+        platform::null::NullVertex cutEnd = Draws()[0].Vertex(15);
+        gfx2d::TexCoords c;
+        sprite->GetElementCoords(5, c);
+        EXPECT_FLOAT_EQ(cutEnd.u, c.uMin + (c.uMax - c.uMin) * 0.5f) << "half the picture shows";
+    });
+}
+
+TEST_F(CanvasTest, RelativeSizesAreFractionsOfTheRectangle) {
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        canvas().DrawRect(RECTF(0, 0, 40, 8), COMPLEX_BASE + 2);  // right edge 25%: 10 units
+        canvas().Flush();
+        std::vector<RECTF> quads = Quads(Draws()[0]);
+        // The right edge is a quarter of the width; centre tiles half of the centre's width.
+        EXPECT_EQ(quads, (std::vector<RECTF>{{30, 0, 40, 8}, {0, 0, 15, 8}, {15, 0, 30, 8}}));
+    });
+}
+
+TEST_F(CanvasTest, ElementNoneDrawsNothingButEndsTheTextAction) {
+    auto* font = res::GetManager().MustGetResourceEx<res::Font>("F");
+    InFrame([&] {
+        canvas().SetFont(font);
+        canvas().DrawText_(0, 0, "??", 0, 2, 10, res::TEXT_LEFT | res::TEXT_TOP, 100);
+        EXPECT_EQ(canvas().GetAction(), gfx2d::Canvas::kText);
+        canvas().SetSprite(sprite);
+        canvas().DrawRect(RECTF(0, 0, 1, 1), gfx2d::ELEMENT_NONE);
+        EXPECT_EQ(canvas().GetAction(), gfx2d::Canvas::kSprites);
+        EXPECT_EQ(canvas().GetPendingQuads(), 0u);
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 1u) << "only the text";
+        EXPECT_EQ(Draws()[0].fvf, 0x102u);
+        EXPECT_EQ(Draws()[0].primitiveCount, 4u);
+        const auto* colour = Draws()[0].Parameter("Color1");
+        ASSERT_NE(colour, nullptr);
+    });
+}
+
+TEST_F(CanvasTest, FullBatchIsSentBeforeItOverflowsSixteenBitIndices) {
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        for (unsigned i = 0; i < gfx2d::MAX_CANVAS_QUADS + 5; ++i)
+            canvas().DrawRect(RECTF(0, 0, 1, 1), 0);
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 2u);
+        EXPECT_EQ(Draws()[0].primitiveCount, 2 * gfx2d::MAX_CANVAS_QUADS);
+        EXPECT_EQ(Draws()[0].numVertices, 4 * gfx2d::MAX_CANVAS_QUADS);
+        EXPECT_EQ(Draws()[1].primitiveCount, 10u);
+        EXPECT_EQ(*std::max_element(Draws()[0].indices.begin(), Draws()[0].indices.end()), 65535u);
+    });
+}
+
+}  // namespace
