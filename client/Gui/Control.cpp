@@ -85,8 +85,9 @@ Control* Control::GetFirstTabStop() {
     return RealEnabled && RealVisible && Focusable ? this : nullptr;
 }
 
+// Not the virtual GetFirstTabStop: a container's would answer with its first child.
 Control* Control::GetLastTabStop() {
-    return GetFirstTabStop();
+    return Control::GetFirstTabStop();
 }
 
 Control* Control::HitTest(const math::VEC2& point, math::VEC2* local) {

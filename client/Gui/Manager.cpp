@@ -51,7 +51,11 @@ void Manager::ProcessEvents() {
     }
 }
 
-void Manager::Deliver(const Event& e) {
+void Manager::Deliver(const Event& event) {
+    // The other control of a record (a drag's source or target) may have gone since it was
+    // queued: handlers get null rather than a dangling pointer.
+    Event e = event;
+    if (e.other && !IsAlive(e.other)) e.other = nullptr;
     Control* c = e.target;
     switch (e.type) {
         case kEnable:
@@ -338,7 +342,12 @@ void Manager::SetFocus(Control* control) {
         focus_ = control;
         Queue(focus_, kFocusEnter);
     }
-    if (!focus_ || focus_->Parent || FindLayer(focus_) != kPopupLayer) HideAllPopups();
+    // Popups stay open while the focus is inside one, also on a child of a popup (a drop-down
+    // list's own scroll bar must not close it).
+    Control* top = focus_;
+    while (top && top->Parent)
+        top = top->Parent;
+    if (!top || FindLayer(top) != kPopupLayer) HideAllPopups();
 }
 
 void Manager::FocusNextAfter(Control* control) {
