@@ -1,0 +1,24 @@
+// Labels: text anchored by its alignment flags, in white (a label has no disabled look).
+#include "client/Gui/Label.h"
+
+#include "client/Gfx2D/Canvas.h"
+#include "client/Gui/GuiResources.h"
+#include "client/Gui/Style.h"
+#include "client/Res_d3d/Font.h"
+
+namespace gui {
+
+Label::Label(CompositeControl* parent, const std::string& text, unsigned flags)
+    : Control(parent, math::RECTF(), false), Text(text), Flags(flags) {}
+
+void Label::OnDraw(const math::VEC2&) {
+    gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+    float w = Rect.Width(), h = Rect.Height();
+    canvas.SetFont(GuiFont);
+    canvas.SetColor(style::kWhite);
+    float x = (Flags & res::TEXT_LEFT) ? 0 : (Flags & res::TEXT_RIGHT) ? w : w / 2;
+    float y = (Flags & res::TEXT_TOP) ? 0 : (Flags & res::TEXT_BOTTOM) ? h : h / 2;
+    canvas.DrawText_(x, y, Text, 0, static_cast<unsigned>(Text.size()), style::kTextSize, Flags, w);
+}
+
+}  // namespace gui
