@@ -15,7 +15,14 @@ public:
         return *slot;
     }
     static bool Exists() { return Slot() != nullptr; }
-    static void Destroy() { Slot().reset(); }
+    // The instance stays reachable through Get while its destructor runs (as at process exit),
+    // so objects it deletes meanwhile still find it.
+    static void Destroy() {
+        if (T* instance = Slot().get()) {
+            delete instance;
+            Slot().release();
+        }
+    }
 
 protected:
     Singleton() = default;

@@ -1,24 +1,37 @@
-// The demo's entry point: registers the application with the framework and runs it.
+// The demo's entry point: logging, the application, the GUI manager as the first input object,
+// and the framework's Go.
+#include <memory>
+
+#include "Common/Logger.h"
 #include "client/Framework/Framework.h"
-#include "platform/Gpu.h"
+#include "client/Gui/Manager.h"
+#include "demo/Application.h"
 
 namespace {
-
-// Until the desktop exists: a window that shows its clear colour.
-class Shell : public frame::IFrameObject {};
-
-void DrawFrame() {
-    platform::gpu::IDevice* device = frame::GetDevice();
-    device->Clear(platform::gpu::D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
-    device->BeginScene();
-    device->EndScene();
+Application* g_application = nullptr;
 }
 
-}  // namespace
-
 int main() {
-    static Shell shell;
-    frame::RegisterFrameObject(&shell);
+    logger::CreateLogger();
+    auto* log = new logger::TextFileLog("Log.txt", "");
+    logger::GetLogger()->Register(log, 0xFFFFFFFF);
+
+    g_application = new Application;
+    frame::RegisterFrameObject(g_application);
+    gui::Manager& gui = gui::Manager::Get();
+    frame::RegisterInputObject(&gui);
+    frame::RegisterInputObject(g_application);
+    gui.OnUnhandledKeyDown.Bind(g_application, &Application::OnUnhandledKeyDown);
+    gui.OnUnhandledKeyUp.Bind(g_application, &Application::OnUnhandledKeyUp);
+    gui.OnUnhandledChar.Bind(g_application, &Application::OnUnhandledChar);
     frame::SetTitle("Veldmoor - GUI ZaraRizo");
-    return frame::Go("VELDMOOR", 800, 600, DrawFrame);
+    int result = frame::Go("VELDMOOR", 800, 600, [] {
+        if (g_application) g_application->FrameStep();
+    });
+
+    delete g_application;
+    g_application = nullptr;
+    logger::DeleteLogger();
+    delete log;
+    return result;
 }

@@ -1,0 +1,85 @@
+// The demo application: a frame object and an input object that loads the resources, builds the
+// desktop (menu button, main menu, demo windows), draws every frame and forwards the device
+// events to the resource manager and the canvas.
+#pragma once
+
+#include <cstdint>
+
+#include "client/Framework/Framework.h"
+#include "client/Gui/Cursor.h"
+#include "client/Gui/Window.h"
+
+namespace gfx2d {
+class Sprite;
+}
+namespace gui {
+class Menu;
+class AbstractButton;
+}  // namespace gui
+class MenuButton;
+class StatsWindow;
+
+// Menu identifiers.
+enum MenuCommand : unsigned {
+    kStats = 1, kLogin = 2, kSettings = 3, kFontPlay = 4, kDragDrop = 5, kPuzzle = 6, kAbout = 7,
+    kBrowser = 20, kExit = 100,
+};
+
+class Application final : public frame::IFrameObject, public frame::IInputObject {
+public:
+    Application();
+    ~Application();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnDeviceCreate() override;
+    void OnDeviceDestroy() override;
+    void OnDeviceRestore() override;
+    void OnDeviceInvalidate() override;
+    void OnRestore() override;
+    void OnMinimize() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnResume() override;
+    void OnPause() override;
+
+    bool OnMouseMove(const math::VEC2&) override { return true; }
+    // A press on the bare desktop closes the menu and drop-down lists.
+    bool OnMouseButton(const math::VEC2& position, int button, int action) override;
+    bool OnMouseWheel(const math::VEC2&, float) override { return true; }
+
+    // Called by the framework once per frame.
+    void FrameStep();
+    // Unhandled keys: the desktop has no use for them, except the device-loss key (F9) that
+    // lets a person watch the program survive a lost device.
+    void OnUnhandledKeyDown(std::uint32_t key);
+    void OnUnhandledKeyUp(std::uint32_t) {}
+    void OnUnhandledChar(char) {}
+
+    // The open window of a kind, or null.
+    gui::Window* GetWindow(MenuCommand kind) const;
+
+private:
+    struct WindowSlot;
+    WindowSlot* Slot(MenuCommand kind);
+    void Open(MenuCommand kind);
+    void Close(MenuCommand kind);
+    void OnWindowClose(gui::Window* window);
+    void OnMenuButtonClick(MenuButton* button);
+    void OnMenuCommand(gui::Menu* menu, unsigned id);
+    void OnCursorChange(gui::Cursor* cursor);
+    void DrawFrame();
+    void ReportSettingsChange();
+
+    MenuButton* menuButton = nullptr;
+    gui::Menu* menu = nullptr;
+    // The windows in the menu's order; a null window is closed.
+    struct WindowSlot {
+        MenuCommand kind;
+        gui::Window* window;
+        float width, height;
+    };
+    WindowSlot windows[8];
+    char draggedChar = 0;
+    gfx2d::Sprite* background = nullptr;
+};
