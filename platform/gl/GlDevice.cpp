@@ -307,13 +307,13 @@ void GlDevice::ApplyRenderState(std::uint32_t state, std::uint32_t value) {
             UpdateBlend();
             break;
         case kRenderStateCullMode:
-            // Screen y points down on the engine's side and up on GL's, which swaps the
-            // winding: what the engine sees clockwise is counter-clockwise (front) here.
+            // Both sides name the winding as seen on the screen, and GL's front faces are the
+            // counter-clockwise ones.
             if (value == kCullNone) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);
-                glCullFace(value == kCullClockwise ? GL_FRONT : GL_BACK);
+                glCullFace(value == kCullClockwise ? GL_BACK : GL_FRONT);
             }
             break;
         default:
