@@ -21,6 +21,7 @@ namespace {
 constexpr std::uint32_t kRenderStateCullMode = 22;  // 1 none, 2 clockwise, 3 counter-clockwise
 constexpr std::uint32_t kCullNone = 1;
 constexpr std::uint32_t kCullClockwise = 2;
+constexpr std::uint32_t kClearStencil = 4;
 constexpr std::uint32_t kSamplerAddressU = 1;
 constexpr std::uint32_t kSamplerAddressV = 2;
 constexpr std::uint64_t kTextureBudget = 256ull * 1024 * 1024;
@@ -246,7 +247,7 @@ void GlDevice::ClearBackBuffer(std::uint32_t flags, std::uint32_t argb, float z,
         glClearDepth(std::clamp(z, 0.0f, 1.0f));
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if (flags & 4) {
+    if (flags & kClearStencil) {
         glClearStencil(static_cast<GLint>(stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
