@@ -394,9 +394,14 @@ TEST_F(NullDeviceTest, RecordsAFrameWithWhatEachDrawSaw) {
     EXPECT_EQ(record.calls.front(), "BeginScene");
     EXPECT_EQ(record.calls.back(), "Present");
 
+    null_->Record().Clear();
+    null_->Record().enabled = false;
+    DrawQuadUP(test::ColouredQuad(1, 2, 3, 4, 0x80FF0000));
+    EXPECT_TRUE(record.draws.empty() && record.calls.empty()) << "recording switched off";
+
     const gpu::DeviceCounters& counters = device_->GetCounters();
-    EXPECT_EQ(counters.drawCalls, 3u);
-    EXPECT_EQ(counters.primitives, 6u);
+    EXPECT_EQ(counters.drawCalls, 4u);
+    EXPECT_EQ(counters.primitives, 8u);
     EXPECT_EQ(counters.clears, 1u);
     EXPECT_EQ(counters.presents, 1u);
 
