@@ -21,6 +21,7 @@ namespace {
 constexpr std::uint32_t kRenderStateCullMode = 22;  // 1 none, 2 clockwise, 3 counter-clockwise
 constexpr std::uint32_t kCullNone = 1;
 constexpr std::uint32_t kCullClockwise = 2;
+constexpr std::uint32_t kClearStencil = 4;
 constexpr std::uint32_t kSamplerAddressU = 1;
 constexpr std::uint32_t kSamplerAddressV = 2;
 constexpr std::uint64_t kTextureBudget = 256ull * 1024 * 1024;
@@ -246,7 +247,7 @@ void GlDevice::ClearBackBuffer(std::uint32_t flags, std::uint32_t argb, float z,
         glClearDepth(std::clamp(z, 0.0f, 1.0f));
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if (flags & 4) {
+    if (flags & kClearStencil) {
         glClearStencil(static_cast<GLint>(stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
@@ -307,13 +308,13 @@ void GlDevice::ApplyRenderState(std::uint32_t state, std::uint32_t value) {
             UpdateBlend();
             break;
         case kRenderStateCullMode:
-            // Screen y points down on the engine's side and up on GL's, which swaps the
-            // winding: what the engine sees clockwise is counter-clockwise (front) here.
+            // Both sides name the winding as seen on the screen, and GL's front faces are the
+            // counter-clockwise ones.
             if (value == kCullNone) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);
-                glCullFace(value == kCullClockwise ? GL_FRONT : GL_BACK);
+                glCullFace(value == kCullClockwise ? GL_BACK : GL_FRONT);
             }
             break;
         default:

@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::uint32_t kClearStencil = 4;
 constexpr std::uint32_t kD3dZbTrue = 1;
+constexpr std::uint32_t kRenderStateCullMode = 22;
+constexpr std::uint32_t kCullCounterClockwise = 3;
 constexpr std::uint32_t kMaxTextureSize = 16384;
 
 bool IsTransform(std::uint32_t which) {
@@ -143,6 +145,8 @@ std::uint32_t DeviceBase::RenderState(std::uint32_t state) const {
             return D3DBLEND_ZERO;
         case D3DRS_LIGHTING:
             return 1;
+        case kRenderStateCullMode:
+            return kCullCounterClockwise;
         default:
             return 0;
     }

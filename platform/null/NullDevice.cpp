@@ -17,6 +17,7 @@ constexpr std::uint64_t kTextureBudget = 256ull * 1024 * 1024;
 }  // namespace
 
 void NullEffect::OnCall(const char* call, const gpu::EffectParameter* parameter) {
+    if (!record_->enabled) return;
     NullEffectCall entry;
     entry.effect = this;
     entry.call = call;
@@ -47,7 +48,7 @@ NullDevice::NullDevice(std::shared_ptr<NullGpu> gpu, std::vector<gpu::DisplayMod
       record_(std::make_shared<NullRecord>()) {}
 
 gpu::HRESULT NullDevice::Note(const char* call, gpu::HRESULT result) {
-    record_->calls.emplace_back(call);
+    if (record_->enabled) record_->calls.emplace_back(call);
     return result;
 }
 
@@ -87,13 +88,13 @@ gpu::HRESULT NullDevice::TestCooperativeLevel() {
 
 gpu::HRESULT NullDevice::Reset(const gpu::PresentParameters& params) {
     gpu::HRESULT result = DeviceBase::Reset(params);
-    record_->resets.push_back({params, result});
+    if (record_->enabled) record_->resets.push_back({params, result});
     return Note("Reset", result);
 }
 
 gpu::HRESULT NullDevice::Present() {
     gpu::HRESULT result = DeviceBase::Present();
-    record_->presents.push_back(result);
+    if (record_->enabled) record_->presents.push_back(result);
     return Note("Present", result);
 }
 
@@ -107,25 +108,26 @@ gpu::HRESULT NullDevice::EndScene() {
 gpu::HRESULT NullDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z,
                                std::uint32_t stencil) {
     gpu::HRESULT result = DeviceBase::Clear(flags, argb, z, stencil);
-    if (result == D3D_OK) record_->clears.push_back({flags, argb, z, stencil});
+    if (result == D3D_OK && record_->enabled) record_->clears.push_back({flags, argb, z, stencil});
     return Note("Clear", result);
 }
 
 gpu::HRESULT NullDevice::SetRenderState(std::uint32_t state, std::uint32_t value) {
-    record_->renderStates.push_back({0, state, value});
+    if (record_->enabled) record_->renderStates.push_back({0, state, value});
     return Note("SetRenderState", DeviceBase::SetRenderState(state, value));
 }
 
 gpu::HRESULT NullDevice::SetSamplerState(std::uint32_t sampler, std::uint32_t type,
                                          std::uint32_t value) {
     gpu::HRESULT result = DeviceBase::SetSamplerState(sampler, type, value);
-    if (result == D3D_OK) record_->samplerStates.push_back({sampler, type, value});
+    if (result == D3D_OK && record_->enabled)
+        record_->samplerStates.push_back({sampler, type, value});
     return Note("SetSamplerState", result);
 }
 
 gpu::HRESULT NullDevice::SetTransform(std::uint32_t which, const gpu::Matrix& matrix) {
     gpu::HRESULT result = DeviceBase::SetTransform(which, matrix);
-    if (result == D3D_OK) record_->transforms.emplace_back(which, matrix);
+    if (result == D3D_OK && record_->enabled) record_->transforms.emplace_back(which, matrix);
     return Note("SetTransform", result);
 }
 
@@ -152,6 +154,7 @@ void NullDevice::ClearBackBuffer(std::uint32_t flags, std::uint32_t argb, float,
 }
 
 void NullDevice::Draw(const DrawRequest& request) {
+    if (!record_->enabled) return;
     NullDraw draw;
     draw.fvf = request.fvf;
     draw.fromMemory = request.vertexBuffer == nullptr;

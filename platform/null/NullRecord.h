@@ -68,6 +68,8 @@ struct NullReset {
 };
 
 struct NullRecord {
+    // False: nothing is recorded (benchmarks that measure the code drawing through the device).
+    bool enabled = true;
     std::vector<std::string> calls;  // device calls by name ("Clear", "Present", ...) in order
     std::vector<NullClear> clears;
     std::vector<NullState> renderStates;
@@ -78,8 +80,12 @@ struct NullRecord {
     std::vector<NullReset> resets;
     std::vector<gpu::HRESULT> presents;
 
-    // Forgets everything recorded so far.
-    void Clear() { *this = NullRecord{}; }
+    // Forgets everything recorded so far; `enabled` stays as it is.
+    void Clear() {
+        bool keep = enabled;
+        *this = NullRecord{};
+        enabled = keep;
+    }
 };
 
 }  // namespace platform::null
