@@ -18,7 +18,7 @@
 
 namespace gui {
 
-class Manager : public base::Singleton<Manager>, public frame::IInputObject {
+class Manager final : public base::Singleton<Manager>, public frame::IInputObject {
 public:
     enum EventType {
         kEnable,

@@ -105,6 +105,9 @@ private:
 }  // namespace
 
 std::unique_ptr<gpu::IDirect3D> CreateGlDirect3D() {
+    // The first SDL initialisation decides about signal handlers: SIGINT and SIGTERM must end
+    // the process, not become quit events nobody reads.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<GlDirect3D>();
 }

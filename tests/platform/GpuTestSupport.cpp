@@ -44,8 +44,8 @@ GlOffscreenWindow::GlOffscreenWindow(int width, int height) : GpuStubWindow(widt
     // SDL's video and its GL library stay loaded until the process ends (one reference each
     // is never given back): unloading them unloads Mesa's driver, and the allocations the
     // driver keeps for the life of the process would then look like leaks.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_LoadLibrary(nullptr);
+    HoldSdlVideoForTheProcess();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -120,6 +120,11 @@ std::string Hex(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", value);
     return text;
+}
+
+void HoldSdlVideoForTheProcess() {
+    static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)held;
 }
 
 }  // namespace test

@@ -6,6 +6,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/XInput.h"
+#include "tests/platform/GpuTestSupport.h"
 #include "tests/support/Xvfb.h"
 
 namespace {
@@ -22,6 +23,7 @@ protected:
     static void SetUpTestSuite() {
         if (!test::HasInputTools(skipReason_)) return;
         server_ = test::XServer::Start({.windowManager = true}, skipReason_);
+        if (server_) test::HoldSdlVideoForTheProcess();
     }
     static void TearDownTestSuite() { server_.reset(); }
 

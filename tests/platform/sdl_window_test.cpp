@@ -10,6 +10,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/XInput.h"
+#include "tests/platform/GpuTestSupport.h"
 #include "tests/support/Xvfb.h"
 
 namespace {
@@ -45,6 +46,7 @@ protected:
         test::UseUtf8Locale();
         if (!test::HasInputTools(skipReason_)) return;
         server_ = test::XServer::Start({}, skipReason_);
+        if (server_) test::HoldSdlVideoForTheProcess();
         // Characters the US keyboard of Xvfb has no key for; the Greek letter has no cp1250
         // byte.
         if (server_ && !test::MapKeysyms({"aogonek Aogonek", "eogonek Eogonek", "lstroke Lstroke",

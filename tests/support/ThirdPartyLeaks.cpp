@@ -1,7 +1,7 @@
-// Leak reports the address sanitizer must not make for libraries we do not own. SDL's X11
-// backend and Mesa leave one-time allocations behind when SDL unloads them (libdbus's buffers,
-// the LLVM state of llvmpipe); they are not faults of ours. Test binaries that start an X
-// server get these settings through XServer.
+// Leak reports the address sanitizer must not make for libraries we do not own: one-time
+// allocations of libdbus (through SDL) and of Mesa (llvmpipe's LLVM state). The X tests keep
+// SDL's video loaded for the whole process, so these libraries are still mapped at exit and the
+// suppressions can name them. Test binaries that start an X server get these through XServer.
 #include "tests/support/Xvfb.h"
 
 namespace test {
@@ -15,10 +15,4 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"
            "leak:libGLX_mesa.so\n"
            "leak:libLLVM\n";
-}
-
-// The unloaded libraries' frames are unknown at exit; only the full stack taken at allocation
-// names a library above them that a suppression can match.
-extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
 }
