@@ -3,6 +3,7 @@
 // [Life cycle] [Desktop and windows] [Cursors] [Frame]
 #include "demo/Application.h"
 
+#include <cstdlib>
 #include <typeinfo>
 
 #include "Common/Format.h"
@@ -142,7 +143,22 @@ bool Application::OnMouseButton(const math::VEC2&, int, int action) {
 }
 
 void Application::OnUnhandledKeyDown(std::uint32_t key) {
-    if (key == platform::VK_F1 + 8 && frame::GetDevice()) frame::GetDevice()->SimulateDeviceLoss();
+    gpu::IDevice* device = frame::GetDevice();
+    if (!device) return;
+    if (key == platform::VK_F1 + 8) device->SimulateDeviceLoss();
+    if (key == platform::VK_F1 + 11) {
+        std::string file = (Format("Screenshot-#.png") % ++screenshots).str();
+        if (!Failed(gpu::SaveBackBuffer(*device, file))) Log("Screenshot: " + file);
+    }
+}
+
+void Application::TakeAutomaticScreenshot() {
+    static const char* file = std::getenv("VELDMOOR_SCREENSHOT");
+    static bool taken = false;
+    if (!file || taken || frame::GetTime() < 1.5f || !frame::GetDevice()) return;
+    taken = true;
+    if (!Failed(gpu::SaveBackBuffer(*frame::GetDevice(), file))) Log(std::string("Screenshot: ") + file);
+    frame::Exit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,6 +263,7 @@ void Application::FrameStep() {
     res::GetManager();
     gpu::IDevice* device = frame::GetDevice();
     if (device && !frame::IsDeviceLost()) DrawFrame();
+    TakeAutomaticScreenshot();
     ReportSettingsChange();
     if (auto* stats = static_cast<StatsWindow*>(GetWindow(kStats))) stats->Refresh();
     res::GetManager().OnFrame();

@@ -50,8 +50,8 @@ public:
 
     // Called by the framework once per frame.
     void FrameStep();
-    // Unhandled keys: the desktop has no use for them, except the device-loss key (F9) that
-    // lets a person watch the program survive a lost device.
+    // Unhandled keys: the desktop has no use for them, except two debug keys: F9 simulates a
+    // device loss (to watch the program survive it), F12 saves a screenshot.
     void OnUnhandledKeyDown(std::uint32_t key);
     void OnUnhandledKeyUp(std::uint32_t) {}
     void OnUnhandledChar(char) {}
@@ -70,6 +70,9 @@ private:
     void OnCursorChange(gui::Cursor* cursor);
     void DrawFrame();
     void ReportSettingsChange();
+    // With VELDMOOR_SCREENSHOT=<file> in the environment the program saves one screenshot
+    // after a second and a half and closes (for machines without a display).
+    void TakeAutomaticScreenshot();
 
     MenuButton* menuButton = nullptr;
     gui::Menu* menu = nullptr;
@@ -81,5 +84,6 @@ private:
     };
     WindowSlot windows[8];
     char draggedChar = 0;
+    int screenshots = 0;
     gfx2d::Sprite* background = nullptr;
 };

@@ -348,4 +348,7 @@ HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName,
 HRESULT CreateEffectFromFile(IDevice& device, const std::string& fileName,
                              std::unique_ptr<IEffect>& out, std::string& errors);
 
+// Writes the back buffer (as ReadBackBuffer gives it) to a PNG file, without alpha.
+HRESULT SaveBackBuffer(IDevice& device, const std::string& fileName);
+
 }  // namespace platform::gpu

@@ -1,6 +1,7 @@
 // The helpers built on the device interface: the 2D projection, textures from image files
 // (stb_image) and effects from files.
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <cstring>
 #include <limits>
@@ -90,6 +91,23 @@ HRESULT CreateEffectFromFile(IDevice& device, const std::string& fileName,
         return D3DXERR_INVALIDDATA;
     }
     return device.CreateEffect(source, out, errors);
+}
+
+HRESULT SaveBackBuffer(IDevice& device, const std::string& fileName) {
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t width = 0, height = 0;
+    HRESULT result = device.ReadBackBuffer(pixels, width, height);
+    if (Failed(result)) return result;
+    std::vector<unsigned char> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint32_t p : pixels) {
+        rgb.push_back(static_cast<unsigned char>(p >> 16));
+        rgb.push_back(static_cast<unsigned char>(p >> 8));
+        rgb.push_back(static_cast<unsigned char>(p));
+    }
+    int ok = stbi_write_png(fileName.c_str(), static_cast<int>(width), static_cast<int>(height), 3,
+                            rgb.data(), static_cast<int>(width) * 3);
+    return ok ? D3D_OK : E_FAIL;
 }
 
 }  // namespace platform::gpu

@@ -143,7 +143,8 @@ void GlBackBuffer::Present(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     bool sameSize = windowWidth == w && windowHeight == h;
-    glBlitFramebuffer(0, 0, w, h, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+    // Turned over on the way: the back buffer holds the screen's top row first.
+    glBlitFramebuffer(0, 0, w, h, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
     CheckGl("glBlitFramebuffer");
     current_ = 1 - current_;
@@ -169,7 +170,7 @@ gpu::HRESULT GlBackBuffer::Read(std::vector<std::uint32_t>& pixels) {
     std::uint32_t alpha = opaque_ ? 0xFF000000u : 0u;
     for (std::size_t y = 0; y < h; ++y)
         for (std::size_t x = 0; x < w; ++x)
-            pixels[y * w + x] = rows[(h - 1 - y) * w + x] | alpha;
+            pixels[y * w + x] = rows[y * w + x] | alpha;  // already top row first
     return D3D_OK;
 }
 

@@ -277,7 +277,8 @@ void GlDevice::ApplyDefaultState() {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glFrontFace(GL_CCW);
+    // The back buffer is drawn upside down (see ToGlClip), which turns every triangle over.
+    glFrontFace(GL_CW);
     for (std::uint32_t state :
          {gpu::D3DRS_ZENABLE, gpu::D3DRS_ALPHABLENDENABLE, kRenderStateCullMode})
         ApplyRenderState(state, RenderState(state));

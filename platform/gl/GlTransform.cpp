@@ -17,7 +17,12 @@ gpu::Matrix Multiply(const gpu::Matrix& a, const gpu::Matrix& b) {
 
 void ToGlClip(const gpu::Matrix& m, std::uint32_t width, std::uint32_t height, float out[16]) {
     // Row-vector clip coordinates: x = v * column 0 of m, and so on. The corrections act on
-    // clip space: z' = 2z - w; x' = x + w / width; y' = y - w / height (one half pixel each).
+    // clip space: z' = 2z - w; x' = x + w / width (half a pixel right); y' = -y + w / height.
+    // The back buffer is drawn upside down (the screen's top row is the framebuffer's first
+    // row) and turned over when presented and read: GL counts a pixel centre lying exactly on
+    // an edge as inside only for the left and bottom edges of its window, which upside down are
+    // the screen's left and top edges, the classic rule. So a quad from k to k + n covers the
+    // pixels k to k + n - 1 in both directions, and the half-pixel shift samples texels 1:1.
     float dx = width ? 1.0f / static_cast<float>(width) : 0.0f;
     float dy = height ? 1.0f / static_cast<float>(height) : 0.0f;
     for (int r = 0; r < 4; ++r) {
@@ -25,7 +30,7 @@ void ToGlClip(const gpu::Matrix& m, std::uint32_t width, std::uint32_t height, f
         // Column-major storage of the GL matrix G: out[column * 4 + row], with G's column r
         // holding what input component r contributes to each clip component.
         out[r * 4 + 0] = x + w * dx;
-        out[r * 4 + 1] = y - w * dy;
+        out[r * 4 + 1] = -y + w * dy;
         out[r * 4 + 2] = 2.0f * z - w;
         out[r * 4 + 3] = w;
     }

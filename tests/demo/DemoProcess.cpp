@@ -1,0 +1,123 @@
+#include "tests/demo/DemoProcess.h"
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "tests/support/XInput.h"
+
+namespace test {
+
+namespace fs = std::filesystem;
+
+void Image::Mean(int left, int top, int right, int bottom, double rgb[3]) const {
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            std::uint32_t p = At(x, y);
+            rgb[0] += (p >> 16) & 0xFF;
+            rgb[1] += (p >> 8) & 0xFF;
+            rgb[2] += p & 0xFF;
+            ++count;
+        }
+    }
+    for (int i = 0; i < 3; ++i) rgb[i] /= count ? count : 1;
+}
+
+Image ReadPng(const std::string& path) {
+    Image image;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+    if (!data) return {};
+    image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = (std::uint32_t{data[3 * i]} << 16) | (std::uint32_t{data[3 * i + 1]} << 8) |
+                          data[3 * i + 2];
+    stbi_image_free(data);
+    return image;
+}
+
+DemoProcess::DemoProcess(const std::string& withoutFile) {
+    for (const auto& entry : fs::directory_iterator(VELDMOOR_DATA_DIR)) {
+        if (entry.path().filename() == withoutFile) continue;
+        fs::copy(entry.path(), dir_.Path() / entry.path().filename());
+    }
+}
+
+DemoProcess::~DemoProcess() {
+    if (process_) process_->Stop();
+}
+
+bool DemoProcess::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+bool DemoProcess::Start() {
+    fs::path previous = fs::current_path();
+    fs::current_path(dir_.Path());
+    // The demo's own leak report would be about the graphics driver it unloads at exit; the
+    // engine's leaks are the unit tests' business.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{VELDMOOR_DEMO_PATH});
+    fs::current_path(previous);
+    bool started = WaitFor(
+        [&] {
+            if (process_->Poll()) return true;
+            window_ = FindWindow("Veldmoor - GUI ZaraRizo");
+            return !window_.empty() && LogText().find("Application::OnDeviceRestore") != std::string::npos;
+        },
+        std::chrono::seconds(60));
+    if (!started || process_->Poll() || window_.empty()) return false;
+    Xdotool({"windowfocus", "--sync", window_});
+    // A few frames so that everything is drawn once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return true;
+}
+
+std::optional<int> DemoProcess::WaitForExit(std::chrono::milliseconds timeout) {
+    return process_ ? process_->Wait(timeout) : std::nullopt;
+}
+
+void DemoProcess::MoveTo(int x, int y) {
+    Xdotool({"mousemove", "--window", window_, "--sync", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+void DemoProcess::Click(int x, int y, int button) {
+    MoveTo(x, y);
+    Xdotool({"click", std::to_string(button)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+void DemoProcess::Key(const std::string& key) {
+    Xdotool({"key", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+Image DemoProcess::Screenshot() {
+    std::string file = dir_.File("Screenshot-" + std::to_string(++screenshots_) + ".png");
+    Key("F12");
+    Image image;
+    WaitFor(
+        [&] {
+            image = ReadPng(file);
+            return image.width > 0;
+        },
+        std::chrono::seconds(20));
+    return image;
+}
+
+std::string DemoProcess::LogText() const { return TempDir::Read(dir_.File("Log.txt")); }
+
+std::string DemoProcess::ErrorLog() const { return TempDir::Read(dir_.File("Errors.log")); }
+
+}  // namespace test

@@ -1,0 +1,59 @@
+// The real demo program under our own X server: started in a fresh copy of data/, driven with
+// xdotool, watched through the files it writes (Log.txt, Errors.log, its screenshots).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace test {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, top row first
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    // Mean colour of a rectangle, per channel.
+    void Mean(int left, int top, int right, int bottom, double rgb[3]) const;
+};
+
+class DemoProcess {
+public:
+    // Copies data/ into a temporary folder; `withoutFile` names a file left out.
+    explicit DemoProcess(const std::string& withoutFile = "");
+    ~DemoProcess();
+
+    // Starts the demo and waits for its window and its first frames; false if it ended first.
+    bool Start();
+    // The exit code once the process has ended (waits up to `timeout`).
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+    // Mouse and keys in window coordinates (the client area is 800 x 600 pixels).
+    void Click(int x, int y, int button = 1);
+    void MoveTo(int x, int y);
+    void Key(const std::string& key);
+    // Saves a screenshot with the demo's F12 key and reads it back.
+    Image Screenshot();
+
+    std::string LogText() const;
+    std::string ErrorLog() const;
+    const std::string& WindowId() const { return window_; }
+
+private:
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+    TempDir dir_;
+    std::unique_ptr<ChildProcess> process_;
+    std::string window_;
+    int screenshots_ = 0;
+};
+
+// A PNG file as an image (empty when it cannot be read).
+Image ReadPng(const std::string& path);
+
+}  // namespace test
