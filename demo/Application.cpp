@@ -28,7 +28,9 @@ namespace gpu = platform::gpu;
 
 namespace {
 
-void Log(const std::string& message, std::uint32_t type = 1) { logger::Log(message, type); }
+void Log(const std::string& message, std::uint32_t type = 1) {
+    logger::Log(message, type);
+}
 
 }  // namespace
 
@@ -36,26 +38,30 @@ void Log(const std::string& message, std::uint32_t type = 1) { logger::Log(messa
 // [Life cycle]
 
 Application::Application()
-    : windows{{kStats, nullptr, 270, 120},  {kLogin, nullptr, 300, 200},
+    : windows{{kStats, nullptr, 270, 120},    {kLogin, nullptr, 300, 200},
               {kSettings, nullptr, 400, 400}, {kFontPlay, nullptr, 700, 350},
               {kDragDrop, nullptr, 300, 150}, {kPuzzle, nullptr, 300, 200},
               {kAbout, nullptr, 500, 400},    {kBrowser, nullptr, 500, 300}} {
     Log("Application::Application");
 }
 
-Application::~Application() { Log("Application::~Application"); }
+Application::~Application() {
+    Log("Application::~Application");
+}
 
 void Application::OnCreate() {
     Log("Application::OnCreate");
     menuButton = nullptr;
     menu = nullptr;
-    for (WindowSlot& slot : windows) slot.window = nullptr;
+    for (WindowSlot& slot : windows)
+        slot.window = nullptr;
     res::RegisterD3dResourceTypes();
     res::GetManager().LoadFromFile("Resources.qen");
     gfx2d::GetSpriteRepository().LoadFromFile("Sprites.qen");
     background = gfx2d::GetSpriteRepository().MustGetSprite("Background");
     gui::Manager::Get().OnCursorChange.Bind(this, &Application::OnCursorChange);
-    for (gui::Cursor*& cursor : gui::StandardCursors) cursor = new gui::DragData;
+    for (gui::Cursor*& cursor : gui::StandardCursors)
+        cursor = new gui::DragData;
     gui::GuiFont = res::GetManager().MustGetResourceEx<res::Font>("Font02");
     gui::GuiSprite = gfx2d::GetSpriteRepository().MustGetSprite("GUI");
 
@@ -130,12 +136,24 @@ void Application::OnDeviceInvalidate() {
     res::GetManager().Event(res::EVENT_DEVICE_INVALIDATE);
 }
 
-void Application::OnRestore() { Log("Application::OnRestore"); }
-void Application::OnMinimize() { Log("Application::OnMinimize"); }
-void Application::OnActivate() { Log("Application::OnActivate"); }
-void Application::OnDeactivate() { Log("Application::OnDeactivate"); }
-void Application::OnResume() { Log("Application::OnResume"); }
-void Application::OnPause() { Log("Application::OnPause"); }
+void Application::OnRestore() {
+    Log("Application::OnRestore");
+}
+void Application::OnMinimize() {
+    Log("Application::OnMinimize");
+}
+void Application::OnActivate() {
+    Log("Application::OnActivate");
+}
+void Application::OnDeactivate() {
+    Log("Application::OnDeactivate");
+}
+void Application::OnResume() {
+    Log("Application::OnResume");
+}
+void Application::OnPause() {
+    Log("Application::OnPause");
+}
 
 bool Application::OnMouseButton(const math::VEC2&, int, int action) {
     if (action == 0) gui::Manager::Get().HideAllPopups();
@@ -157,7 +175,8 @@ void Application::TakeAutomaticScreenshot() {
     static bool taken = false;
     if (!file || taken || frame::GetTime() < 1.5f || !frame::GetDevice()) return;
     taken = true;
-    if (!Failed(gpu::SaveBackBuffer(*frame::GetDevice(), file))) Log(std::string("Screenshot: ") + file);
+    if (!Failed(gpu::SaveBackBuffer(*frame::GetDevice(), file)))
+        Log(std::string("Screenshot: ") + file);
     frame::Exit();
 }
 
@@ -184,11 +203,17 @@ void Application::Open(MenuCommand kind) {
                      H / 2 + slot->height / 2);
     switch (kind) {
         case kStats:
-            slot->window = new StatsWindow(math::RECTF(W - 278, 8, W - 278 + slot->width, 8 + slot->height));
+            slot->window =
+                new StatsWindow(math::RECTF(W - 278, 8, W - 278 + slot->width, 8 + slot->height));
             break;
-        case kAbout: slot->window = new AboutWindow(rect); break;
-        case kDragDrop: slot->window = new DragDropWindow(rect); break;
-        default: return;  // windows this program does not have yet
+        case kAbout:
+            slot->window = new AboutWindow(rect);
+            break;
+        case kDragDrop:
+            slot->window = new DragDropWindow(rect);
+            break;
+        default:
+            return;  // windows this program does not have yet
     }
     slot->window->OnClose.Bind(this, &Application::OnWindowClose);
 }
@@ -253,7 +278,8 @@ void Application::OnCursorChange(gui::Cursor* cursor) {
         platform::SystemCursor::kSizeNS,   platform::SystemCursor::kSizeNWSE,
         platform::SystemCursor::kSizeNESW, platform::SystemCursor::kSizeAll,
     };
-    if (platform::IWindowSystem* window = frame::GetWindowSystem()) window->SetCursor(kSystem[kind]);
+    if (platform::IWindowSystem* window = frame::GetWindowSystem())
+        window->SetCursor(kSystem[kind]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,7 +317,8 @@ void Application::DrawFrame() {
     gui::Manager& gui = gui::Manager::Get();
     gui.Draw();
     gui::Hint* hint = gui.GetCurrentHint();
-    if (hint && typeid(*hint) == typeid(StringHint)) DrawStatusLine(*static_cast<StringHint*>(hint));
+    if (hint && typeid(*hint) == typeid(StringHint))
+        DrawStatusLine(*static_cast<StringHint*>(hint));
     if (draggedChar != 0 && gui::GuiFont) {
         math::VEC2 mouse = frame::GetMousePos();
         std::string text(1, draggedChar);
@@ -306,7 +333,9 @@ void Application::DrawFrame() {
 
 void Application::ReportSettingsChange() {
     switch (frame::GetSettingsChangeState()) {
-        case frame::SETTINGS_PENDING: Log("Settings change state == PENDING", 2); break;
+        case frame::SETTINGS_PENDING:
+            Log("Settings change state == PENDING", 2);
+            break;
         case frame::SETTINGS_SUCCEEDED:
             Log("Settings change state == SUCCEEDED", 2);
             frame::SetSettingsChangeState(frame::SETTINGS_NONE);
@@ -315,6 +344,7 @@ void Application::ReportSettingsChange() {
             Log("Settings change state == FAILED", 2);
             frame::SetSettingsChangeState(frame::SETTINGS_NONE);
             break;
-        case frame::SETTINGS_NONE: break;
+        case frame::SETTINGS_NONE:
+            break;
     }
 }

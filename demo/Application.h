@@ -21,8 +21,15 @@ class StatsWindow;
 
 // Menu identifiers.
 enum MenuCommand : unsigned {
-    kStats = 1, kLogin = 2, kSettings = 3, kFontPlay = 4, kDragDrop = 5, kPuzzle = 6, kAbout = 7,
-    kBrowser = 20, kExit = 100,
+    kStats = 1,
+    kLogin = 2,
+    kSettings = 3,
+    kFontPlay = 4,
+    kDragDrop = 5,
+    kPuzzle = 6,
+    kAbout = 7,
+    kBrowser = 20,
+    kExit = 100,
 };
 
 class Application final : public frame::IFrameObject, public frame::IInputObject {

@@ -20,10 +20,9 @@ void DragDropControl::OnDraw(const math::VEC2&) {
     if (Char != 0 && !Dragging) {
         canvas.SetColor(IsHovered() ? gui::style::kHover : gui::style::kWhite);
         std::string text(1, Char);
-        canvas.DrawText_(LocalRect.Width() / 2, LocalRect.Height() / 2, text, 0, 1,
-                         gui::style::kTextSize,
-                         res::TEXT_MIDDLE | res::TEXT_CENTER | res::TEXT_SINGLE_LINE,
-                         gui::style::kNoWrap);
+        canvas.DrawText_(
+            LocalRect.Width() / 2, LocalRect.Height() / 2, text, 0, 1, gui::style::kTextSize,
+            res::TEXT_MIDDLE | res::TEXT_CENTER | res::TEXT_SINGLE_LINE, gui::style::kNoWrap);
     }
 }
 
@@ -46,8 +45,10 @@ void DragDropControl::OnDragFinished(bool dropped, gui::Control* target,
 }
 
 DragDropWindow::DragDropWindow(const math::RECTF& rect) : Window(rect, "Test przeciągania") {
-    for (int i = 0; i < 16; ++i) letterCells[i] = new DragDropControl(this, i < 8 ? static_cast<char>('A' + i) : 0);
-    for (int i = 0; i < 16; ++i) digitCells[i] = new DragDropControl(this, i < 8 ? static_cast<char>('1' + i) : 0);
+    for (int i = 0; i < 16; ++i)
+        letterCells[i] = new DragDropControl(this, i < 8 ? static_cast<char>('A' + i) : 0);
+    for (int i = 0; i < 16; ++i)
+        digitCells[i] = new DragDropControl(this, i < 8 ? static_cast<char>('1' + i) : 0);
     OnRectChange();
 }
 
@@ -59,7 +60,8 @@ void DragDropWindow::OnRectChange() {
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 8; ++i) {
             DragDropControl* cell = i < 4 ? letterCells[4 * j + i] : digitCells[4 * j + i - 4];
-            float left = 8 + static_cast<float>(i) * (cw + 4), top = 8 + static_cast<float>(j) * (ch + 4);
+            float left = 8 + static_cast<float>(i) * (cw + 4),
+                  top = 8 + static_cast<float>(j) * (ch + 4);
             cell->SetRect(math::RECTF(left, top, left + cw, top + ch));
         }
     }

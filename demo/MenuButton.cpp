@@ -7,7 +7,8 @@
 #include "client/Gui/Manager.h"
 
 MenuButton::MenuButton(const math::RECTF& rect)
-    : Control(nullptr, rect, false), sprite(gfx2d::GetSpriteRepository().MustGetSprite("MenuButton")) {
+    : Control(nullptr, rect, false),
+      sprite(gfx2d::GetSpriteRepository().MustGetSprite("MenuButton")) {
     SetCursor(gui::StandardCursors[gui::Hand]);
 }
 

@@ -29,7 +29,7 @@ void CheckBox::OnDraw(const math::VEC2&) {
     gfx2d::Canvas& canvas = gfx2d::GetCanvas();
     float cy = Rect.Height() / 2;
     canvas.SetSprite(GuiSprite);
-    std::uint32_t box = !RealEnabled || Pressed        ? style::kGrey
+    std::uint32_t box = !RealEnabled || Pressed     ? style::kGrey
                         : Checked == kIndeterminate ? style::kSilver
                                                     : style::kWhite;
     canvas.SetColor(box);

@@ -85,7 +85,9 @@ void Menu::OnMouseMove(const math::VEC2& p) {
 }
 
 void Menu::OnMouseButton(const math::VEC2& p, int button, int) {
-    if (button != 0) return;
+    // Any action chooses (a press, or the release after dragging from the menu button), but only
+    // while open: a press and its release handled in the same frame must not choose twice.
+    if (button != 0 || !RealVisible) return;
     unsigned i = ItemAt(p);
     if (IsSelectable(i)) Choose(i);
 }
@@ -115,7 +117,9 @@ bool Menu::OnKeyDown(std::uint32_t key) {
         case VK_SPACE:
             if (IsSelectable(HoveredIndex)) Choose(HoveredIndex);
             return true;
-        case VK_ESCAPE: Close(); return true;
+        case VK_ESCAPE:
+            Close();
+            return true;
         case VK_UP:
             if (valid && HoveredIndex > 0) {
                 Search(HoveredIndex - 1, -1);
@@ -134,7 +138,8 @@ bool Menu::OnKeyDown(std::uint32_t key) {
         case VK_HOME:
             if (count) Search(0, +1);
             return true;
-        default: return Control::OnKeyDown(key);
+        default:
+            return Control::OnKeyDown(key);
     }
 }
 

@@ -31,7 +31,9 @@ public:
     void Close();
     // The item under a menu-local point, separators included; kNone outside the items.
     unsigned ItemAt(const math::VEC2& p) const;
-    bool IsSelectable(unsigned index) const { return index < Items.size() && Items[index].Id != kNone; }
+    bool IsSelectable(unsigned index) const {
+        return index < Items.size() && Items[index].Id != kNone;
+    }
 
     std::vector<Item> Items;
     unsigned GetHoveredIndex() const { return HoveredIndex; }

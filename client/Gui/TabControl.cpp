@@ -152,8 +152,8 @@ void TabControl::OnDraw(const math::VEC2&) {
         if (!tab) continue;
         canvas.SetColor(i == HoveredIndex ? style::kHover : style::kWhite);
         canvas.DrawText_(x, 11, tab->Caption, 0, static_cast<unsigned>(tab->Caption.size()),
-                         style::kTextSize, res::TEXT_SINGLE_LINE | res::TEXT_LEFT | res::TEXT_MIDDLE,
-                         style::kNoWrap);
+                         style::kTextSize,
+                         res::TEXT_SINGLE_LINE | res::TEXT_LEFT | res::TEXT_MIDDLE, style::kNoWrap);
         x += tab->HeaderWidth;
     }
     canvas.SetColor(base);

@@ -88,7 +88,8 @@ void Window::OnMouseMove(const math::VEC2& p) {
     int m = DragMode;
     if (m == kLeft || m == kTopLeft || m == kBottomLeft) {
         float left = Rect.left + d.x;
-        if (Rect.right - left >= kMinWidth) SetRect(math::RECTF(left, Rect.top, Rect.right, Rect.bottom));
+        if (Rect.right - left >= kMinWidth)
+            SetRect(math::RECTF(left, Rect.top, Rect.right, Rect.bottom));
     }
     if (m == kRight || m == kTopRight || m == kBottomRight) {
         float right = Rect.right + d.x;
@@ -99,7 +100,8 @@ void Window::OnMouseMove(const math::VEC2& p) {
     }
     if (m == kTop || m == kTopLeft || m == kTopRight) {
         float top = Rect.top + d.y;
-        if (Rect.bottom - top >= kMinHeight) SetRect(math::RECTF(Rect.left, top, Rect.right, Rect.bottom));
+        if (Rect.bottom - top >= kMinHeight)
+            SetRect(math::RECTF(Rect.left, top, Rect.right, Rect.bottom));
     }
     if (m == kBottom || m == kBottomLeft || m == kBottomRight) {
         float bottom = Rect.bottom + d.y;

@@ -12,8 +12,17 @@ namespace gui {
 class Window : public CompositeControl {
 public:
     enum DragModes {
-        kIdle = 0, kMove = 1, kLeft = 2, kRight = 3, kTop = 4, kBottom = 5,
-        kTopLeft = 6, kTopRight = 7, kBottomLeft = 8, kBottomRight = 9, kCloseButton = 10,
+        kIdle = 0,
+        kMove = 1,
+        kLeft = 2,
+        kRight = 3,
+        kTop = 4,
+        kBottom = 5,
+        kTopLeft = 6,
+        kTopRight = 7,
+        kBottomLeft = 8,
+        kBottomRight = 9,
+        kCloseButton = 10,
     };
     static constexpr float kTitleHeight = 16;
     static constexpr float kMinWidth = 128;

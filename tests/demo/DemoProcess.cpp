@@ -25,7 +25,8 @@ void Image::Mean(int left, int top, int right, int bottom, double rgb[3]) const 
             ++count;
         }
     }
-    for (int i = 0; i < 3; ++i) rgb[i] /= count ? count : 1;
+    for (int i = 0; i < 3; ++i)
+        rgb[i] /= count ? count : 1;
 }
 
 Image ReadPng(const std::string& path) {
@@ -35,8 +36,8 @@ Image ReadPng(const std::string& path) {
     if (!data) return {};
     image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = (std::uint32_t{data[3 * i]} << 16) | (std::uint32_t{data[3 * i + 1]} << 8) |
-                          data[3 * i + 2];
+        image.pixels[i] = (std::uint32_t{data[3 * i]} << 16) |
+                          (std::uint32_t{data[3 * i + 1]} << 8) | data[3 * i + 2];
     stbi_image_free(data);
     return image;
 }
@@ -52,7 +53,8 @@ DemoProcess::~DemoProcess() {
     if (process_) process_->Stop();
 }
 
-bool DemoProcess::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool DemoProcess::WaitFor(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout) {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < until) {
         if (condition()) return true;
@@ -73,7 +75,8 @@ bool DemoProcess::Start() {
         [&] {
             if (process_->Poll()) return true;
             window_ = FindWindow("Veldmoor - GUI ZaraRizo");
-            return !window_.empty() && LogText().find("Application::OnDeviceRestore") != std::string::npos;
+            return !window_.empty() &&
+                   LogText().find("Application::OnDeviceRestore") != std::string::npos;
         },
         std::chrono::seconds(60));
     if (!started || process_->Poll() || window_.empty()) return false;
@@ -103,7 +106,7 @@ void DemoProcess::Key(const std::string& key) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
-Image DemoProcess::Screenshot() {
+Image DemoProcess::Screenshot(const std::string& keepAs) {
     std::string file = dir_.File("Screenshot-" + std::to_string(++screenshots_) + ".png");
     Key("F12");
     Image image;
@@ -113,11 +116,20 @@ Image DemoProcess::Screenshot() {
             return image.width > 0;
         },
         std::chrono::seconds(20));
+    if (!keepAs.empty() && image.width > 0) {
+        fs::create_directories("demo-screenshots");
+        fs::copy_file(file, "demo-screenshots/" + keepAs + ".png",
+                      fs::copy_options::overwrite_existing);
+    }
     return image;
 }
 
-std::string DemoProcess::LogText() const { return TempDir::Read(dir_.File("Log.txt")); }
+std::string DemoProcess::LogText() const {
+    return TempDir::Read(dir_.File("Log.txt"));
+}
 
-std::string DemoProcess::ErrorLog() const { return TempDir::Read(dir_.File("Errors.log")); }
+std::string DemoProcess::ErrorLog() const {
+    return TempDir::Read(dir_.File("Errors.log"));
+}
 
 }  // namespace test

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +38,9 @@ public:
     void Click(int x, int y, int button = 1);
     void MoveTo(int x, int y);
     void Key(const std::string& key);
-    // Saves a screenshot with the demo's F12 key and reads it back.
-    Image Screenshot();
+    // Saves a screenshot with the demo's F12 key and reads it back; with `keepAs`, a copy goes
+    // to demo-screenshots/<keepAs>.png in the working folder for people to look at.
+    Image Screenshot(const std::string& keepAs = {});
 
     std::string LogText() const;
     std::string ErrorLog() const;

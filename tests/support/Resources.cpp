@@ -27,9 +27,15 @@ std::string WriteEffects(const TempDir& dir) {
         "layout(location = 0) in vec3 Position;\n"
         "void main() { gl_Position = Projection * vec4(Position, 1.0); }\n"
         "#endif\n";
-    dir.Write("PlainColor2d.fx", vertex + "#ifdef FRAGMENT\nout vec4 C;\nvoid main() { C = vec4(1.0); }\n#endif\n");
-    dir.Write("Sprite2d.fx", vertex + "uniform sampler2D Texture;\n#ifdef FRAGMENT\nout vec4 C;\nvoid main() { C = texture(Texture, vec2(0.0)); }\n#endif\n");
-    dir.Write("FontEffect.fx", vertex + "uniform vec4 Color1;\nuniform sampler2D Texture1;\n#ifdef FRAGMENT\nout vec4 C;\nvoid main() { C = Color1 * texture(Texture1, vec2(0.0)).a; }\n#endif\n");
+    dir.Write("PlainColor2d.fx",
+              vertex + "#ifdef FRAGMENT\nout vec4 C;\nvoid main() { C = vec4(1.0); }\n#endif\n");
+    dir.Write("Sprite2d.fx", vertex +
+                                 "uniform sampler2D Texture;\n#ifdef FRAGMENT\nout vec4 C;\nvoid "
+                                 "main() { C = texture(Texture, vec2(0.0)); }\n#endif\n");
+    dir.Write("FontEffect.fx",
+              vertex +
+                  "uniform vec4 Color1;\nuniform sampler2D Texture1;\n#ifdef FRAGMENT\nout vec4 "
+                  "C;\nvoid main() { C = Color1 * texture(Texture1, vec2(0.0)).a; }\n#endif\n");
     return "d3dxeffect PlainColor2d PlainColor2d.fx;\n"
            "d3dxeffect Sprite2d Sprite2d.fx;\n"
            "d3dxeffect FontEffect FontEffect.fx;\n";

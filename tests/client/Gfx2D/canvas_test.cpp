@@ -26,11 +26,12 @@ protected:
         res::DestroyManager();
         res::RegisterD3dResourceTypes();
         test::WritePng(program.Dir(), "sheet.png", 64, 64, 0xFFFFFFFF);
-        program.Dir().Write("f.fnt",
-                            "common lineHeight=10 scaleW=64 scaleH=64\n"
-                            "page id=0 file=\"sheet.png\"\n"
-                            "char id=63 x=0 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n"
-                            "char id=45 x=10 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n");
+        program.Dir().Write(
+            "f.fnt",
+            "common lineHeight=10 scaleW=64 scaleH=64\n"
+            "page id=0 file=\"sheet.png\"\n"
+            "char id=63 x=0 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n"
+            "char id=45 x=10 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n");
         res::GetManager().LoadFromString(test::WriteEffects(program.Dir()) +
                                          "texture Sheet sheet.png;\nfont F f.fnt;\n");
         gfx2d::GetSpriteRepository().LoadFromString(
@@ -73,7 +74,8 @@ protected:
 TEST_F(CanvasTest, QuadsOfOneSpriteAreOneDrawUntilSomethingChanges) {
     InFrame([&] {
         canvas().SetSprite(sprite);
-        for (int i = 0; i < 32; ++i) canvas().DrawRect(RECTF(i, 0, i + 1, 1), 3);
+        for (int i = 0; i < 32; ++i)
+            canvas().DrawRect(RECTF(i, 0, i + 1, 1), 3);
         canvas().SetSprite(sprite);  // the same sprite: nothing is sent
         EXPECT_TRUE(Draws().empty());
         EXPECT_EQ(canvas().GetPendingQuads(), 32u);
@@ -114,7 +116,7 @@ TEST_F(CanvasTest, ClipsCutQuadsAndTheirTextureCoordinates) {
         canvas().SetSprite(sprite);
         canvas().PushTranslation(10, 20);
         canvas().PushClip(RECTF(0, 0, 8, 8));  // (10, 20, 18, 28) on the screen
-        canvas().DrawRect(RECTF(4, -4, 12, 4), gfx2d::ELEMENT_WHOLE);  // sticks out right and up
+        canvas().DrawRect(RECTF(4, -4, 12, 4), gfx2d::ELEMENT_WHOLE);    // sticks out right and up
         canvas().DrawRect(RECTF(20, 20, 30, 30), gfx2d::ELEMENT_WHOLE);  // outside: dropped
         canvas().PushClip(RECTF(10, 10, 20, 20));  // disjoint: everything below is cut away
         canvas().DrawRect(RECTF(0, 0, 8, 8), gfx2d::ELEMENT_WHOLE);
@@ -145,8 +147,14 @@ TEST_F(CanvasTest, CompositeElementsPlaceTheirNinePieces) {
         ASSERT_EQ(Draws().size(), 1u);
         std::vector<RECTF> quads = Quads(Draws()[0]);
         EXPECT_EQ(quads, (std::vector<RECTF>{
-                             {0, 3, 2, 7},   {18, 3, 20, 7}, {2, 0, 18, 3}, {2, 7, 18, 10},
-                             {0, 0, 2, 3},   {18, 0, 20, 3}, {0, 7, 2, 10}, {18, 7, 20, 10},
+                             {0, 3, 2, 7},
+                             {18, 3, 20, 7},
+                             {2, 0, 18, 3},
+                             {2, 7, 18, 10},
+                             {0, 0, 2, 3},
+                             {18, 0, 20, 3},
+                             {0, 7, 2, 10},
+                             {18, 7, 20, 10},
                              {2, 3, 18, 7},
                          }));
     });

@@ -104,7 +104,8 @@ TEST_F(Sprites, TransformsMirrorFirstThenTurnOnce) {
         gfx2d::PieceCoords p = Sprite::ApplyTransform(c, flags);
         std::string out;
         for (int i = 0; i < 4; ++i)
-            out += std::to_string(static_cast<int>(p.u[i])) + std::to_string(static_cast<int>(p.v[i])) + " ";
+            out += std::to_string(static_cast<int>(p.u[i])) +
+                   std::to_string(static_cast<int>(p.v[i])) + " ";
         return out;
     };
     EXPECT_EQ(corners(0), "00 10 01 11 ");
@@ -129,7 +130,8 @@ TEST_F(Sprites, DefinitionWithoutSectionsAndUnknownWordsPassedOver) {
 TEST_F(Sprites, DocumentErrors) {
     const std::map<std::string, std::string> cases = {
         {"S { texture Sheet }", "(QEN2,3) char 12 row 1 col 13: Oczekiwano: effect"},
-        {"S { effect Sprite2d matrix { 1 } }", "(QEN2,3) char 27 row 1 col 28: Oczekiwano: texture"},
+        {"S { effect Sprite2d matrix { 1 } }",
+         "(QEN2,3) char 27 row 1 col 28: Oczekiwano: texture"},
         {"S { effect Sprite2d texture Sheet matrix { 0x 1 1 } }",
          "(QEN2,3) char 46 row 1 col 47: Błędna liczba kolumn"},
         {"S { effect Sprite2d texture Sheet matrix { 1 1 1 2 } }",
@@ -138,9 +140,11 @@ TEST_F(Sprites, DocumentErrors) {
          "(QEN2,3) char 50 row 1 col 51: Oczekiwano: left"},
         {"S { effect Sprite2d texture Sheet rects { 0 { left = 1 top = 1 bottom = 2 } } }",
          "(QEN2,3) char 70 row 1 col 71: Oczekiwano \"right\" lub \"width\""},
-        {"S { effect Sprite2d texture Sheet rects { 0 { left = 1 top = 1 width = 2 height = x } } }",
+        {"S { effect Sprite2d texture Sheet rects { 0 { left = 1 top = 1 width = 2 height = x } } "
+         "}",
          "(QEN2,3) char 84 row 1 col 85: Błędna wartość bottom"},
-        {"S { effect Sprite2d texture Sheet rects { 70000 { left = 1 top = 1 width = 2 height = 2 } } }",
+        {"S { effect Sprite2d texture Sheet rects { 70000 { left = 1 top = 1 width = 2 height = 2 "
+         "} } }",
          "(QEN2,3) char 48 row 1 col 49: Błędny indeks elementu"},
         {"S { effect Sprite2d texture Sheet complex { 0 { left = 1 0 0 } } }",
          "(QEN2,3) char 53 row 1 col 54: Oczekiwano: center"},
@@ -163,10 +167,12 @@ TEST_F(Sprites, RepositoryErrors) {
     auto& repository = gfx2d::GetSpriteRepository();
     repository.LoadFromString("A { effect Sprite2d texture Sheet }");
     try {
-        repository.LoadFromString("B { effect Sprite2d texture Sheet } A { effect Sprite2d texture Sheet }");
+        repository.LoadFromString(
+            "B { effect Sprite2d texture Sheet } A { effect Sprite2d texture Sheet }");
         FAIL();
     } catch (const err::Error& e) {
-        EXPECT_EQ(test::RenderWithoutLines(e), "[SpriteRepository,#] Nie można dodać sprita o nazwie: A");
+        EXPECT_EQ(test::RenderWithoutLines(e),
+                  "[SpriteRepository,#] Nie można dodać sprita o nazwie: A");
     }
     EXPECT_NE(repository.MustGetSprite("B"), nullptr) << "sprites before the error stay";
     try {
@@ -182,17 +188,20 @@ TEST_F(Sprites, RepositoryErrors) {
         FAIL();
     } catch (const err::Error& e) {
         std::string text = test::RenderWithoutLines(e);
-        EXPECT_NE(text.find("[Sprite,#] __thiscall gfx2d::Sprite::Sprite(const class std::basic_string"),
-                  std::string::npos)
+        EXPECT_NE(
+            text.find("[Sprite,#] __thiscall gfx2d::Sprite::Sprite(const class std::basic_string"),
+            std::string::npos)
             << text;
-        EXPECT_NE(text.find("oczekiwany: res::D3dEffect, aktualny: res::D3dTexture"), std::string::npos);
+        EXPECT_NE(text.find("oczekiwany: res::D3dEffect, aktualny: res::D3dTexture"),
+                  std::string::npos);
     }
     try {
         repository.LoadFromFile("nie-ma.qen");
         FAIL();
     } catch (const err::Error& e) {
         EXPECT_EQ(e.GetMessage().substr(0, e.GetMessage().find('\n')),
-                  "[SpriteRepository," + e.GetMessages().back().substr(18, e.GetMessages().back().find(']') - 18) +
+                  "[SpriteRepository," +
+                      e.GetMessages().back().substr(18, e.GetMessages().back().find(']') - 18) +
                       "] Nie można wczytać spritów z pliku: nie-ma.qen");
     }
 }

@@ -95,7 +95,8 @@ TEST_F(Controls, ResizingStopsAtTheMinimumAndResumesFromThePressPoint) {
             [&] { program.Press(c.press.x, c.press.y); },
             [&] {
                 math::VEC2 step = (c.far - c.press) * (1.0f / 400);
-                for (int i = 1; i <= 400; ++i) program.Move(c.press.x + step.x * i, c.press.y + step.y * i);
+                for (int i = 1; i <= 400; ++i)
+                    program.Move(c.press.x + step.x * i, c.press.y + step.y * i);
             },
             [] {},  // the moves reach the window at the end of this frame
             [&] { stopped = window.GetRect(); },
@@ -279,9 +280,7 @@ TEST_F(Controls, MenuKeysWrapOverSeparators) {
     std::vector<unsigned> hovered;
     std::vector<unsigned> commands;
     menu.OnCommand.Bind([&](gui::Menu*, unsigned id) { commands.push_back(id); });
-    auto key = [&](std::uint32_t k) {
-        return [&, k] { program.Key(k); };
-    };
+    auto key = [&](std::uint32_t k) { return [&, k] { program.Key(k); }; };
     auto note = [&] { hovered.push_back(menu.GetHoveredIndex()); };
     program.RunGui({
         [&] {
@@ -290,15 +289,34 @@ TEST_F(Controls, MenuKeysWrapOverSeparators) {
             program.Key(platform::VK_DOWN);  // nothing highlighted: as Home
         },
         [] {},
-        [&] { note(), key(platform::VK_DOWN)(); }, [] {},  // A -> B over the separator
-        [&] { note(), key(platform::VK_DOWN)(); }, [] {},  // B wraps to A
-        [&] { note(), key(platform::VK_UP)(); }, [] {},    // A: as End, B
-        [&] { note(), key(platform::VK_RETURN)(); }, [] {},
+        [&] { note(), key(platform::VK_DOWN)(); },
+        [] {},  // A -> B over the separator
+        [&] { note(), key(platform::VK_DOWN)(); },
+        [] {},  // B wraps to A
+        [&] { note(), key(platform::VK_UP)(); },
+        [] {},  // A: as End, B
+        [&] { note(), key(platform::VK_RETURN)(); },
+        [] {},
         [&] { note(); },
     });
     EXPECT_EQ(hovered, (std::vector<unsigned>{0, 2, 0, 2, 2}));
     EXPECT_EQ(commands, (std::vector<unsigned>{2}));
     EXPECT_FALSE(menu.IsVisible()) << "choosing closes it";
+}
+
+TEST_F(Controls, MenuChoosesOnceWhenPressAndReleaseComeInOneFrame) {
+    gui::Menu menu;
+    menu.AddItem("A", "", 1);
+    std::vector<unsigned> commands;
+    menu.OnCommand.Bind([&](gui::Menu*, unsigned id) { commands.push_back(id); });
+    program.RunGui({
+        [&] {
+            menu.Popup({100, 100});
+            program.Click(110, 115);  // press and release before the next frame
+        },
+        [] {},
+    });
+    EXPECT_EQ(commands, (std::vector<unsigned>{1}));
 }
 
 TEST_F(Controls, MenuSizesAndPlacement) {
@@ -309,7 +327,8 @@ TEST_F(Controls, MenuSizesAndPlacement) {
     separators.AddSeparator();
     separators.AddSeparator();
     gui::Menu wide;
-    for (int i = 0; i < 3; ++i) wide.AddItem("x", "", static_cast<unsigned>(i));
+    for (int i = 0; i < 3; ++i)
+        wide.AddItem("x", "", static_cast<unsigned>(i));
     wide.Items[0].Text = std::string(10, 'x');
     program.RunGui({
         [&] {

@@ -60,7 +60,8 @@ TEST(FontDescriptor, ReadsTheGlyphTable) {
 
 TEST(FontDescriptor, Errors) {
     const std::string common = "common lineHeight=10 scaleW=64 scaleH=64\n";
-    const std::string question = "char id=63 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n";
+    const std::string question =
+        "char id=63 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n";
     struct Case {
         std::string text, error;
     };
@@ -90,8 +91,9 @@ TEST(FontDescriptor, Errors) {
     // A repeated id overwrites; a texture named in the document is kept.
     FontMetrics m;
     std::string texture = "given.png";
-    ParseFontDescriptor(common + question + "char id=63 x=0 y=0 width=1 height=1 xadvance=7\n"
-                                            "page id=0 file=\"x.png\"\n",
+    ParseFontDescriptor(common + question +
+                            "char id=63 x=0 y=0 width=1 height=1 xadvance=7\n"
+                            "page id=0 file=\"x.png\"\n",
                         "t.fnt", m, texture);
     EXPECT_FLOAT_EQ(m.glyphs['?'].advance, 0.7f);
     EXPECT_EQ(texture, "given.png");
@@ -118,19 +120,20 @@ TEST(FontLayout, LineBreaking) {
         std::string lines;
     };
     const std::vector<Case> cases = {
-        {"aaa aaa", TEXT_WORD_WRAP, 20, "aaa|aaa"},      // the space that does not fit goes
-        {"aaa aaa", TEXT_WORD_WRAP, 18, "aaa|aaa"},      // the second word does not fit
-        {"aa aaaa", TEXT_WORD_WRAP, 30, "aa|aaaa"},      // back to the last space
-        {"aa aaaa", 0, 30, "aa aaa|a"},                   // without word wrap: at any character
-        {"aaaaaaaa", TEXT_WORD_WRAP, 20, "aaaa|aaaa"},    // a long word is cut
-        {"Wa", 0, 5, "W|a"},                              // the first character always stays
-        {"aa\naa\n", 0, 100, "aa|aa"},                    // a final line feed adds no line
+        {"aaa aaa", TEXT_WORD_WRAP, 20, "aaa|aaa"},     // the space that does not fit goes
+        {"aaa aaa", TEXT_WORD_WRAP, 18, "aaa|aaa"},     // the second word does not fit
+        {"aa aaaa", TEXT_WORD_WRAP, 30, "aa|aaaa"},     // back to the last space
+        {"aa aaaa", 0, 30, "aa aaa|a"},                 // without word wrap: at any character
+        {"aaaaaaaa", TEXT_WORD_WRAP, 20, "aaaa|aaaa"},  // a long word is cut
+        {"Wa", 0, 5, "W|a"},                            // the first character always stays
+        {"aa\naa\n", 0, 100, "aa|aa"},                  // a final line feed adds no line
         {"a\r\n\ra", 0, 100, "a||a"},
         {"aa\naa", TEXT_SINGLE_LINE, 5, "aa\naa"},
         {"aaaaaaaa", TEXT_NO_WRAP, 5, "aaaaaaaa"},
         {"", 0, 100, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Lines(c.text, c.flags, c.width), c.lines) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(c.text, c.flags, c.width), c.lines) << c.text;
 }
 
 TEST(FontLayout, MeasureAndHitTest) {
@@ -173,7 +176,8 @@ TEST_F(FontDrawing, GlyphQuadsSpacesAndDecorations) {
     program.Run([&] {
         font->Load();
         program.Device()->Record().Clear();
-        font->DrawText(100, 50, "a a", 0, 3, 10, TEXT_LEFT | TEXT_TOP | TEXT_UNDERLINE | TEXT_DOUBLE_UNDERLINE, 1000);
+        font->DrawText(100, 50, "a a", 0, 3, 10,
+                       TEXT_LEFT | TEXT_TOP | TEXT_UNDERLINE | TEXT_DOUBLE_UNDERLINE, 1000);
         ASSERT_EQ(Draws().size(), 1u);
         const auto& d = Draws()[0];
         EXPECT_EQ(d.fvf, 0x102u);
@@ -219,7 +223,8 @@ TEST_F(FontDrawing, LongRunsDrawInBatchesOfTwoThousandGlyphs) {
     program.Run([&] {
         font->Load();
         program.Device()->Record().Clear();
-        font->DrawText(0, 0, text, 0, static_cast<unsigned>(text.size()), 1, TEXT_LEFT | TEXT_TOP | TEXT_NO_WRAP, 0);
+        font->DrawText(0, 0, text, 0, static_cast<unsigned>(text.size()), 1,
+                       TEXT_LEFT | TEXT_TOP | TEXT_NO_WRAP, 0);
         ASSERT_EQ(Draws().size(), 3u);
         EXPECT_EQ(Draws()[0].primitiveCount, 4000u);
         EXPECT_EQ(Draws()[1].primitiveCount, 4000u);
@@ -234,23 +239,20 @@ TEST_F(FontDrawing, SharedBuffersGoWhenTheLastHolderIsInvalidated) {
     res::GetManager().LoadFromString("font U u.fnt glyphs.png;");
     auto* other = res::GetManager().MustGetResourceEx<res::Font>("U");
     program.Run([&] {
-                     font->Load();
-                     other->Load();
-                     font->DrawText(0, 0, "a", 0, 1, 10, 0, 100);
-                     other->DrawText(0, 0, "a", 0, 1, 10, 0, 100);
-                     res::GetManager().Event(EVENT_DEVICE_INVALIDATE);
-                     // A reset succeeds only when no default-pool buffer is alive.
-                     EXPECT_EQ(frame::GetDevice()->Reset(program.Device()->GetPresentParameters()),
-                               D3D_OK);
-                     res::GetManager().Event(EVENT_DEVICE_RESTORE);
-                     font->DrawText(0, 0, "a", 0, 1, 10, 0, 100);
-                     EXPECT_NE(frame::GetDevice()->Reset(program.Device()->GetPresentParameters()),
-                               D3D_OK)
-                         << "a font holds the buffers again";
-                     res::GetManager().Event(EVENT_DEVICE_INVALIDATE);
-                     EXPECT_EQ(frame::GetDevice()->Reset(program.Device()->GetPresentParameters()),
-                               D3D_OK);
-                 });
+        font->Load();
+        other->Load();
+        font->DrawText(0, 0, "a", 0, 1, 10, 0, 100);
+        other->DrawText(0, 0, "a", 0, 1, 10, 0, 100);
+        res::GetManager().Event(EVENT_DEVICE_INVALIDATE);
+        // A reset succeeds only when no default-pool buffer is alive.
+        EXPECT_EQ(frame::GetDevice()->Reset(program.Device()->GetPresentParameters()), D3D_OK);
+        res::GetManager().Event(EVENT_DEVICE_RESTORE);
+        font->DrawText(0, 0, "a", 0, 1, 10, 0, 100);
+        EXPECT_NE(frame::GetDevice()->Reset(program.Device()->GetPresentParameters()), D3D_OK)
+            << "a font holds the buffers again";
+        res::GetManager().Event(EVENT_DEVICE_INVALIDATE);
+        EXPECT_EQ(frame::GetDevice()->Reset(program.Device()->GetPresentParameters()), D3D_OK);
+    });
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// The real demo program under our own X server, driven with xdotool: what a person sees and
+// does, and what the program writes. Screenshots also go to demo-screenshots/ in the build
+// folder for people to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "tests/demo/DemoProcess.h"
+#include "tests/support/XInput.h"
+#include "tests/support/Xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::Image;
+
+// Colour distance between two rectangles' means.
+double Difference(const Image& a, const Image& b, int left, int top, int right, int bottom) {
+    double x[3], y[3];
+    a.Mean(left, top, right, bottom, x);
+    b.Mean(left, top, right, bottom, y);
+    return std::abs(x[0] - y[0]) + std::abs(x[1] - y[1]) + std::abs(x[2] - y[2]);
+}
+
+class Demo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!test::HasInputTools(skipReason_)) return;
+        server_ = test::XServer::Start({}, skipReason_);
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << skipReason_;
+    }
+
+    // The menu opens below the disc at (8, 72); items are 22 high from 4 inside the menu.
+    static constexpr int kMenuX = 40;
+    static int ItemY(int index, bool afterSeparator = false) {
+        return 72 + 4 + 22 * index + 11 + (afterSeparator ? 10 - 22 : 0);
+    }
+
+    static inline std::unique_ptr<test::XServer> server_;
+    static inline std::string skipReason_;
+};
+
+TEST_F(Demo, StartsWithTheDesktopAndEndsThroughTheMenu) {
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    Image desktop = demo.Screenshot("desktop");
+    ASSERT_EQ(desktop.width, 800);
+    ASSERT_EQ(desktop.height, 600);
+    // The background: a dark sky above, a lighter horizon band in the middle.
+    double sky[3], horizon[3];
+    desktop.Mean(100, 150, 300, 200, sky);
+    desktop.Mean(100, 300, 300, 330, horizon);
+    EXPECT_LT(sky[0] + sky[1] + sky[2], horizon[0] + horizon[1] + horizon[2]);
+    EXPECT_GT(horizon[0], horizon[2]) << "the horizon glows orange";
+    // The disc's white bars in the middle, and the sky around the disc's corner.
+    double bars[3], corner[3];
+    desktop.Mean(28, 38, 52, 42, bars);
+    desktop.Mean(8, 8, 11, 11, corner);
+    EXPECT_GT(bars[0] + bars[1] + bars[2], 600);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 200);
+    // The statistics window in the top-right corner: a blue panel with white text.
+    double panel[3];
+    desktop.Mean(540, 40, 780, 110, panel);
+    EXPECT_GT(panel[2], panel[0] + 20) << "blue";
+
+    demo.Click(kMenuX, 40);              // open the menu
+    demo.Click(kMenuX, ItemY(9, true));  // "Wyjście"
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    const std::string log = demo.LogText();
+    const std::vector<std::string> order = {
+        "Application::Application",
+        "Application::OnActivate",
+        "Application::OnCreate",
+        "Application::OnDeviceCreate",
+        "Application::OnDeviceRestore. Resolution= 800 x 600\r\n",
+        "Application::OnDeviceInvalidate",
+        "Application::OnDeviceDestroy",
+        "Application::OnDestroy",
+        "Application::~Application\r\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : order) {
+        std::size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << log;
+        at = found + line.size();
+    }
+    EXPECT_TRUE(demo.ErrorLog().empty());
+}
+
+TEST_F(Demo, MenuButtonDiscMenuAndStatisticsToggle) {
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start());
+    Image before = demo.Screenshot();
+    demo.Click(10, 10);  // the button's square corner, outside the disc
+    Image corner = demo.Screenshot();
+    EXPECT_LT(Difference(before, corner, 10, 80, 150, 300), 6) << "no menu";
+    demo.Click(kMenuX, 40);
+    Image menu = demo.Screenshot("menu");
+    EXPECT_GT(Difference(before, menu, 10, 80, 150, 300), 30) << "the menu is open";
+    demo.Click(400, 450);  // the bare desktop
+    Image closed = demo.Screenshot();
+    EXPECT_LT(Difference(before, closed, 10, 80, 150, 300), 6) << "closed again";
+
+    demo.Click(kMenuX, 40);
+    demo.Click(kMenuX, ItemY(0));  // "Statystyki": closes the open window
+    Image withoutStats = demo.Screenshot("without-stats");
+    EXPECT_GT(Difference(before, withoutStats, 530, 20, 790, 120), 30);
+    demo.Click(kMenuX, 40);
+    demo.Click(kMenuX, ItemY(0));  // and opens it again
+    Image withStats = demo.Screenshot();
+    EXPECT_LT(Difference(before, withStats, 530, 20, 790, 35), 10);
+}
+
+TEST_F(Demo, SurvivesALostDevice) {
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start());
+    Image before = demo.Screenshot();
+    demo.Key("F9");
+    std::this_thread::sleep_for(500ms);
+    Image after = demo.Screenshot();
+    EXPECT_LT(Difference(before, after, 0, 0, 520, 600), 3) << "the desktop looks as before";
+    const std::string log = demo.LogText();
+    std::size_t lost = log.find("Application::OnMinimize");
+    ASSERT_NE(lost, std::string::npos);
+    EXPECT_NE(log.find("Application::OnDeviceRestore", lost), std::string::npos);
+    EXPECT_TRUE(demo.ErrorLog().empty());
+}
+
+TEST_F(Demo, MissingSpriteDocumentEndsStartUpWithOneReport) {
+    test::DemoProcess demo("Sprites.qen");
+    EXPECT_FALSE(demo.Start());
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 255);
+    const std::string report = demo.ErrorLog();
+    EXPECT_NE(report.find("Nie mo\xC5\xBCna wczyta\xC4\x87 sprit\xC3\xB3w z pliku: Sprites.qen"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("\xC5\x9Arodowisko"), report.rfind("\xC5\x9Arodowisko")) << "one report";
+}
+
+}  // namespace
