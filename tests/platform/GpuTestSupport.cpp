@@ -122,9 +122,4 @@ std::string Hex(std::uint32_t value) {
     return text;
 }
 
-void HoldSdlVideoForTheProcess() {
-    static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)held;
-}
-
 }  // namespace test

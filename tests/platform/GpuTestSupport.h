@@ -11,6 +11,8 @@
 #include "platform/WindowSystem.h"
 #include "platform/sdl/SdlNative.h"
 
+#include "tests/support/SdlVideo.h"
+
 namespace test {
 
 // A window system with a main window of a fixed client size and nothing else.
@@ -86,10 +88,5 @@ platform::gpu::Matrix PixelProjection(std::uint32_t width, std::uint32_t height)
 // Each colour channel within `tolerance`.
 bool NearColour(std::uint32_t a, std::uint32_t b, int tolerance);
 std::string Hex(std::uint32_t value);
-
-// Keeps SDL's video and its GL library loaded until the process ends. Unloading them unloads
-// Mesa's driver and libdbus, whose process-lifetime allocations would then look like leaks no
-// suppression can name. Call it once an X server is up (or the offscreen driver is chosen).
-void HoldSdlVideoForTheProcess();
 
 }  // namespace test

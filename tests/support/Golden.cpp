@@ -31,7 +31,8 @@ GoldenResult CompareWithGolden(const std::string& name, const std::vector<std::u
                                int allowedPixels) {
     GoldenResult result;
     std::string reference = std::string(VELDMOOR_GOLDEN_DIR) + "/" + name + ".png";
-    WritePng("golden-actual/" + name + ".png", pixels, width, height);
+    const std::string actualFile = std::string(VELDMOOR_TEST_OUTPUT_DIR) + "/golden-actual/" + name + ".png";
+    WritePng(actualFile, pixels, width, height);
     const char* update = std::getenv("VELDMOOR_UPDATE_GOLDEN");
     bool updating = update && std::string(update) == "1";
 
@@ -67,7 +68,7 @@ GoldenResult CompareWithGolden(const std::string& name, const std::vector<std::u
     }
     result.message = std::to_string(result.differingPixels) + " pixels differ by more than " +
                      std::to_string(tolerance) + " (worst " + std::to_string(result.worstChannel) +
-                     "); see golden-actual/" + name + ".png against " + reference;
+                     "); see " + actualFile + " against " + reference;
     return result;
 }
 

@@ -1,7 +1,7 @@
 // Golden images: a rendered picture compared with a reference PNG kept in tests/golden/, within
 // a small per-channel tolerance (llvmpipe and another driver may round differently). With
 // VELDMOOR_UPDATE_GOLDEN=1 in the environment a missing or differing reference is (re)written
-// instead. The picture is also saved next to the test (golden-actual/<name>.png) for people.
+// instead. The picture is also saved in the build's tests/golden-actual/<name>.png for people.
 #pragma once
 
 #include <cstdint>
