@@ -59,6 +59,7 @@ void Menu::Popup(const math::VEC2& point) {
     Manager& manager = Manager::Get();
     math::VEC2 position = manager.PlacePopup(point, {Width, Height});
     HoveredIndex = kNone;
+    if (manager.GetFocus() != this) ReturnFocus = manager.GetFocus();
     SetRect(math::RECTF(position.x, position.y, position.x + Width, position.y + Height));
     Visible = true;
     UpdateState();
@@ -67,9 +68,14 @@ void Menu::Popup(const math::VEC2& point) {
 }
 
 void Menu::Close() {
+    Manager& manager = Manager::Get();
+    bool hadFocus = manager.GetFocus() == this;
     Visible = false;
     UpdateState();
-    Manager::Get().UpdateHover();
+    manager.UpdateHover();
+    if (hadFocus && ReturnFocus && manager.IsAlive(ReturnFocus) && !manager.GetFocus())
+        manager.SetFocus(ReturnFocus);
+    ReturnFocus = nullptr;
 }
 
 unsigned Menu::ItemAt(const math::VEC2& p) const {

@@ -28,6 +28,8 @@ public:
     void UpdateLayout();
     // Opens at `point` (kept on the screen), without a highlight, with the keyboard focus.
     void Popup(const math::VEC2& point);
+    // Hides the menu; the keyboard focus goes back to where it was when the menu opened, so
+    // that someone using the keyboard alone is not left without one.
     void Close();
     // The item under a menu-local point, separators included; kNone outside the items.
     unsigned ItemAt(const math::VEC2& p) const;
@@ -55,6 +57,7 @@ private:
     void Search(unsigned start, int step);
 
     unsigned HoveredIndex = kNone;
+    Control* ReturnFocus = nullptr;
     float Width = 0, Height = 0;
     float TextX = 8, ShortcutX = 0;
     std::vector<float> ItemTops;
