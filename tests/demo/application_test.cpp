@@ -1,0 +1,169 @@
+// The demo application on the null device: the statistics, the cursor rules, a lost device,
+// settings-change results and the safe teardown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Common/Logger.h"
+#include "client/Framework/DisplaySettings.h"
+#include "client/Gfx2D/Canvas.h"
+#include "client/Gfx2D/Sprite.h"
+#include "client/Gui/GuiResources.h"
+#include "client/Gui/Label.h"
+#include "client/Gui/Manager.h"
+#include "client/ResMngr/ResMngr.h"
+#include "demo/Application.h"
+#include "demo/DragDropWindow.h"
+#include "tests/support/NullProgram.h"
+
+namespace {
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    ApplicationTest() {
+        for (const auto& entry : std::filesystem::directory_iterator(VELDMOOR_DATA_DIR))
+            std::filesystem::copy(entry.path(), program.Dir().Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::overwrite_existing);
+        gui::Manager::Destroy();
+        gfx2d::DestroyCanvas();
+        gfx2d::DestroySpriteRepository();
+        res::DestroyManager();
+        logger::CreateLogger();
+        log = new logger::TextFileLog("Log.txt", "");
+        logger::GetLogger()->Register(log, 0xFFFFFFFF);
+        application = new Application;
+        frame::RegisterFrameObject(application);
+        frame::RegisterInputObject(&gui::Manager::Get());
+        frame::RegisterInputObject(application);
+    }
+    ~ApplicationTest() override {
+        delete application;
+        gui::Manager::Destroy();
+        gfx2d::DestroyCanvas();
+        gfx2d::DestroySpriteRepository();
+        res::DestroyManager();
+        logger::DeleteLogger();
+        delete log;
+    }
+    int Run(std::vector<test::NullProgram::Step> steps) {
+        std::vector<test::NullProgram::Step> frames;
+        for (auto& step : steps) {
+            frames.push_back([this, step = std::move(step)] {
+                step();
+                application->FrameStep();
+            });
+        }
+        return program.Run(std::move(frames));
+    }
+    std::string StatsText() {
+        auto* window = dynamic_cast<gui::CompositeControl*>(application->GetWindow(kStats));
+        return window ? static_cast<gui::Label*>(window->GetChildren()[0])->Text : "";
+    }
+    std::string LogText() { return test::TempDir::Read(program.Dir().File("Log.txt")); }
+
+    test::NullProgram program;
+    logger::TextFileLog* log;
+    Application* application;
+};
+
+TEST_F(ApplicationTest, StatisticsShowFpsZeroInTheFirstSecondThenRealFigures) {
+    std::vector<std::string> texts;
+    std::vector<test::NullProgram::Step> steps;
+    for (int i = 0; i < 8; ++i)
+        steps.push_back([&, i] {
+            texts.push_back(StatsText());
+            program.now = 0.3f * static_cast<float>(i + 1);
+        });
+    steps.push_back([&] { texts.push_back(StatsText()); });
+    EXPECT_EQ(Run(steps), 0);
+    ASSERT_EQ(texts.size(), 9u);
+    EXPECT_NE(texts[1].find(", FPS=0\nDraws="), std::string::npos) << texts[1];
+    EXPECT_NE(texts[3].find(", FPS=0\n"), std::string::npos) << texts[3];
+    EXPECT_EQ(texts[6].find(", FPS=0\n"), std::string::npos) << "after a second: " << texts[6];
+    EXPECT_NE(texts[6].find("Resources=10, Loaded="), std::string::npos) << texts[6];
+    EXPECT_NE(texts[8].find("Draws="), std::string::npos);
+    EXPECT_EQ(texts[8].find("Draws=0,"), std::string::npos) << "the last frame drew: " << texts[8];
+}
+
+TEST_F(ApplicationTest, CursorTokensChooseSystemCursorsByTheirExactType) {
+    struct Other : gui::DragData {};
+    gui::DragCursor size(gui::SizeWE), outside(9);
+    CharDragData letter('A');
+    gui::DragData foreign;
+    Other other;
+    std::vector<platform::SystemCursor> shown;
+    Run({[&] {
+        gui::Manager& gui = gui::Manager::Get();
+        auto& calls = program.Window().GetCalls();
+        std::size_t before = calls.cursors.size();
+        for (gui::Cursor* c : std::vector<gui::Cursor*>{&size, &outside, &letter, gui::StandardCursors[gui::Hand],
+                                                         &foreign, &other, nullptr})
+            gui.OnCursorChange(c);
+        shown.assign(calls.cursors.begin() + static_cast<std::ptrdiff_t>(before), calls.cursors.end());
+    }});
+    using platform::SystemCursor;
+    EXPECT_EQ(shown, (std::vector<SystemCursor>{SystemCursor::kSizeWE, SystemCursor::kArrow,
+                                                SystemCursor::kArrow, SystemCursor::kHand,
+                                                SystemCursor::kArrow}))
+        << "a foreign payload and an unknown class change nothing";
+}
+
+TEST_F(ApplicationTest, LostDeviceDrawsNothingButTheFramesGoOn) {
+    std::string before, during;
+    std::vector<std::string> callsWhileLost;
+    Run({[&] {}, [&] {
+             before = StatsText();
+             frame::GetDevice()->SimulateDeviceLoss();
+         },
+         [&] {
+             EXPECT_TRUE(frame::IsDeviceLost());
+             during = StatsText();
+             program.Device()->Record().calls.clear();
+         },
+         [&] {
+             // What the lost frame before this one asked of the device.
+             callsWhileLost = program.Device()->Record().calls;
+             EXPECT_FALSE(frame::IsDeviceLost()) << "recovered";
+         }});
+    EXPECT_NE(before, during) << "the statistics keep updating";
+    for (const std::string& call : callsWhileLost)
+        EXPECT_TRUE(call != "Clear" && call != "BeginScene" && call.find("Draw") == std::string::npos)
+            << call << " while the device was lost";
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Application::OnMinimize\r\nApplication::OnDeviceInvalidate\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("Application::OnPause\r\nApplication::OnDeviceRestore. Resolution= 800 x 600\r\n"
+                       "Application::OnResume\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(ApplicationTest, SettingsChangeResultIsLoggedOnce) {
+    Run({[&] {
+             frame::DisplaySettings s = frame::GetSettings();
+             s.BackBufferWidth = 1024;
+             s.BackBufferHeight = 768;
+             frame::RequestSettingsChange(s);
+         },
+         [] {}, [] {}});
+    const std::string log = LogText();
+    std::size_t first = log.find("Settings change state == SUCCEEDED");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Settings change state == SUCCEEDED", first + 1), std::string::npos);
+    EXPECT_EQ(frame::GetSettingsChangeState(), frame::SETTINGS_NONE);
+    EXPECT_NE(log.find("Resolution= 1024 x 768"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
+    Run({[&] { EXPECT_NE(application->GetWindow(kStats), nullptr); }});
+    // After Go the application is gone from the manager's delegates and its cursors are
+    // deleted; deleting the queued controls now (as at process exit) reaches neither.
+    EXPECT_TRUE(gui::Manager::Get().OnCursorChange.IsEmpty());
+    for (gui::Cursor* cursor : gui::StandardCursors) EXPECT_EQ(cursor, nullptr);
+    delete application;
+    application = nullptr;
+    gui::Manager::Destroy();
+    EXPECT_NE(LogText().find("Application::OnDestroy\r\nApplication::~Application\r\n"), std::string::npos);
+}
+
+}  // namespace
