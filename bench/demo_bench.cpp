@@ -1,0 +1,108 @@
+// The demo's desktop, frame by frame: start-up to the first finished frame, and the CPU time and
+// draw calls of one frame with the main menu open, on the null device (our own code alone) and
+// on the OpenGL device (SDL's offscreen driver, llvmpipe).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Common/Timer.h"
+#include "client/Framework/Framework.h"
+#include "client/Gfx2D/Canvas.h"
+#include "client/Gfx2D/Sprite.h"
+#include "client/Gui/Manager.h"
+#include "client/Gui/Menu.h"
+#include "client/ResMngr/ResMngr.h"
+#include "demo/Application.h"
+#include "platform/null/NullDevice.h"
+#include "platform/null/NullDirect3D.h"
+#include "platform/null/NullWindowSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A working folder with the demo's data, and the engine's singletons fresh.
+class Desktop {
+public:
+    explicit Desktop(bool real) : folder_(fs::temp_directory_path() / "veldmoor-bench") {
+        fs::create_directories(folder_);
+        for (const auto& entry : fs::directory_iterator(VELDMOOR_DATA_DIR))
+            fs::copy(entry.path(), folder_ / entry.path().filename(), fs::copy_options::overwrite_existing);
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+        frame::ResetFramework();
+        if (real) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            frame::SetWindowSystem(platform::CreateWindowSystem(platform::Backend::kReal));
+        } else {
+            frame::SetWindowSystem(std::make_unique<platform::null::NullWindowSystem>());
+            frame::SetDirect3DFactory([] {
+                auto d3d = std::make_unique<platform::null::NullDirect3D>();
+                return std::unique_ptr<platform::gpu::IDirect3D>(std::move(d3d));
+            });
+        }
+        application_ = new Application;
+        frame::RegisterFrameObject(application_);
+        frame::RegisterInputObject(&gui::Manager::Get());
+        frame::RegisterInputObject(application_);
+    }
+    ~Desktop() {
+        delete application_;
+        gui::Manager::Destroy();
+        gfx2d::DestroyCanvas();
+        gfx2d::DestroySpriteRepository();
+        res::DestroyManager();
+        frame::ResetFramework();
+        fs::current_path(previous_);
+    }
+    // Runs frames until `frame` returns false.
+    template <typename Frame>
+    int Run(Frame frame) {
+        return frame::Go("VELDMOOR", 800, 600, [&] {
+            application_->FrameStep();
+            if (!frame()) frame::Exit();
+        });
+    }
+    Application& App() { return *application_; }
+
+private:
+    fs::path folder_, previous_;
+    Application* application_;
+};
+
+void StartupToFirstFrame(benchmark::State& state, bool real) {
+    for (auto _ : state) {
+        Desktop desktop(real);
+        desktop.Run([] { return false; });
+    }
+}
+
+void FrameWithMenuOpen(benchmark::State& state, bool real) {
+    Desktop desktop(real);
+    int frames = 0;
+    double draws = 0, primitives = 0;
+    desktop.Run([&] {
+        if (frames++ == 0) {
+            // Open the main menu as the menu button would.
+            for (gui::Control* c : gui::Manager::Get().GetLayer(gui::Manager::kPopupLayer))
+                if (auto* menu = dynamic_cast<gui::Menu*>(c)) menu->Popup({8, 72});
+            return true;
+        }
+        if (frames < 4) return true;  // let everything load first
+        draws += frame::GetDrawCount();
+        primitives += frame::GetPrimitiveCount();
+        return state.KeepRunning();
+    });
+    state.counters["draws/frame"] = draws / std::max(1, frames - 4);
+    state.counters["primitives/frame"] = primitives / std::max(1, frames - 4);
+}
+
+BENCHMARK_CAPTURE(StartupToFirstFrame, null_device, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartupToFirstFrame, gl_device, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(FrameWithMenuOpen, null_device, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FrameWithMenuOpen, gl_device, true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
