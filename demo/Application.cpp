@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "Common/Conversions.h"
 #include "Common/Format.h"
 #include "Common/Logger.h"
 #include "client/Framework/DisplaySettings.h"
@@ -172,8 +173,14 @@ void Application::OnUnhandledKeyDown(std::uint32_t key) {
 
 void Application::TakeAutomaticScreenshot() {
     static const char* file = std::getenv("VELDMOOR_SCREENSHOT");
+    static const float after = [] {
+        float seconds = 1.5f;
+        const char* text = std::getenv("VELDMOOR_SCREENSHOT_AFTER");
+        if (text && !StrToFloat(text, seconds)) seconds = 1.5f;
+        return seconds;
+    }();
     static bool taken = false;
-    if (!file || taken || frame::GetTime() < 1.5f || !frame::GetDevice()) return;
+    if (!file || taken || frame::GetTime() < after || !frame::GetDevice()) return;
     taken = true;
     if (!Failed(gpu::SaveBackBuffer(*frame::GetDevice(), file)))
         Log(std::string("Screenshot: ") + file);
