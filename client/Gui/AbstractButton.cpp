@@ -1,6 +1,9 @@
 // Press, release and key handling shared by the buttons.
 #include "client/Gui/AbstractButton.h"
 
+#include "client/Gfx2D/Canvas.h"
+#include "client/Gui/GuiResources.h"
+#include "client/Gui/Style.h"
 #include "platform/WindowSystem.h"
 
 namespace gui {
@@ -39,6 +42,25 @@ bool AbstractButton::OnKeyUp(std::uint32_t key) {
         return true;
     }
     return false;
+}
+
+void AbstractButton::BeginFace(float focusInset) {
+    gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+    float w = Rect.Width(), h = Rect.Height();
+    canvas.SetSprite(GuiSprite);
+    canvas.SetColor(RealEnabled ? style::kWhite : style::kGrey);
+    canvas.DrawRect(math::RECTF(0, 0, w, h), Pressed ? style::kSunken : style::kRaised);
+    if (IsFocused()) {
+        canvas.SetColor(style::kWhite);
+        canvas.DrawRect(math::RECTF(focusInset, focusInset, w - focusInset, h - focusInset),
+                        style::kFocusFrame);
+    }
+    if (Pressed) canvas.PushTranslation(2, 2);
+    canvas.SetColor(IsHot() ? style::kHover : style::kWhite);
+}
+
+void AbstractButton::EndFace() {
+    if (Pressed) gfx2d::GetCanvas().PopTranslation();
 }
 
 }  // namespace gui

@@ -27,6 +27,11 @@ protected:
 
     // Highlighted: the hovered control, and usable.
     bool IsHot() const { return IsHovered() && RealEnabled; }
+    // The face every push button shares: raised, or sunken while pressed, with the focus frame
+    // `focusInset` inside the edge. While pressed the content is moved down-right: the caller
+    // draws it, then calls EndFace.
+    void BeginFace(float focusInset);
+    void EndFace();
 
     bool Pressed = false;
 };
