@@ -11,6 +11,8 @@ packages=(
   libboost-dev libboost-thread-dev libcairo2-dev fonts-liberation2
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the peer the 2D benchmarks are measured against
+  libimgui-dev
   # a real X server, real input and a window manager for the window tests
   xvfb xauth xdotool openbox x11-xserver-utils xclip x11-utils
 )

@@ -179,11 +179,8 @@ void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
         if (!sprite_) {
             math::VEC2 t = GetTranslation();
             std::uint32_t c = CurrentColor();
-            float l = rect.left + t.x, tp = rect.top + t.y, r = rect.right + t.x,
-                  b = rect.bottom + t.y;
-            Vertex corners[4] = {
-                {l, tp, 1, c, 0, 0}, {r, tp, 1, c, 1, 0}, {l, b, 1, c, 0, 1}, {r, b, 1, c, 1, 1}};
-            AddQuad(corners);
+            static constexpr PieceCoords kUnit = {{0, 1, 0, 1}, {0, 0, 1, 1}};
+            AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y, c, kUnit);
             return;
         }
         if (element == ELEMENT_NONE) return;
@@ -204,12 +201,9 @@ void Canvas::DrawElement(const math::RECTF& rect, std::uint32_t element) {
     if (!sprite_->GetElementCoords(element, tc)) return;  // an element the sprite lacks
     math::VEC2 t = GetTranslation();
     std::uint32_t c = CurrentColor();
-    float x0 = rect.left + t.x, y0 = rect.top + t.y, x1 = rect.right + t.x, y1 = rect.bottom + t.y;
-    Vertex corners[4] = {{x0, y0, 1, c, tc.uMin, tc.vMin},
-                         {x1, y0, 1, c, tc.uMax, tc.vMin},
-                         {x0, y1, 1, c, tc.uMin, tc.vMax},
-                         {x1, y1, 1, c, tc.uMax, tc.vMax}};
-    AddQuad(corners);
+    const PieceCoords uv = {{tc.uMin, tc.uMax, tc.uMin, tc.uMax},
+                            {tc.vMin, tc.vMin, tc.vMax, tc.vMax}};
+    AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y, c, uv);
 }
 
 void Canvas::DrawComplex(const math::RECTF& r, std::uint32_t n) {
@@ -277,12 +271,7 @@ void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint
     std::uint32_t c = CurrentColor();
     for (float x = left; x < right; x += tileW) {
         for (float y = top; y < bottom; y += tileH) {
-            float x1 = x + tileW, y1 = y + tileH;
-            Vertex corners[4] = {{x, y, 1, c, pc.u[0], pc.v[0]},
-                                 {x1, y, 1, c, pc.u[1], pc.v[1]},
-                                 {x, y1, 1, c, pc.u[2], pc.v[2]},
-                                 {x1, y1, 1, c, pc.u[3], pc.v[3]}};
-            AddQuad(corners);
+            AddQuad(x, y, x + tileW, y + tileH, c, pc);
         }
     }
     PopClip();
@@ -291,44 +280,44 @@ void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint
 // ---------------------------------------------------------------------------------------------
 // [Quads]
 
-void Canvas::AddQuad(const Vertex corners[4]) {
-    Vertex v[4] = {corners[0], corners[1], corners[2], corners[3]};
-    float left = v[0].x, top = v[0].y, right = v[1].x, bottom = v[2].y;
+void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
+                     const PieceCoords& uv) {
+    float x0 = left, y0 = top, x1 = right, y1 = bottom;
+    float u[4] = {uv.u[0], uv.u[1], uv.u[2], uv.u[3]};
+    float v[4] = {uv.v[0], uv.v[1], uv.v[2], uv.v[3]};
     if (IsClipping()) {
         const math::RECTF& clip = clipStack_.back();
         if (clip.right < left || clip.left > right || clip.bottom < top || clip.top > bottom)
             return;
         if (!(clip.left <= left && clip.right >= right && clip.top <= top &&
               clip.bottom >= bottom)) {
-            float l = std::max(left, clip.left), t = std::max(top, clip.top);
-            float r = std::min(right, clip.right), b = std::min(bottom, clip.bottom);
-            if (!(l < r && t < b)) return;
+            x0 = std::max(left, clip.left), y0 = std::max(top, clip.top);
+            x1 = std::min(right, clip.right), y1 = std::min(bottom, clip.bottom);
+            if (!(x0 < x1 && y0 < y1)) return;
             // u and v are affine in x and y over the quad: evaluate them at the cut corners.
-            float dx = right - left, dy = bottom - top;
-            auto at = [&](float x, float y, float Vertex::*field) {
-                float base = corners[0].*field;
-                return base + (x - left) / dx * (corners[1].*field - base) +
-                       (y - top) / dy * (corners[2].*field - base);
+            float fx0 = (x0 - left) / (right - left), fx1 = (x1 - left) / (right - left);
+            float fy0 = (y0 - top) / (bottom - top), fy1 = (y1 - top) / (bottom - top);
+            auto cut = [&](float(&c)[4], const float(&from)[4]) {
+                float base = from[0], alongX = from[1] - base, alongY = from[2] - base;
+                c[0] = base + fx0 * alongX + fy0 * alongY;
+                c[1] = base + fx1 * alongX + fy0 * alongY;
+                c[2] = base + fx0 * alongX + fy1 * alongY;
+                c[3] = base + fx1 * alongX + fy1 * alongY;
             };
-            const float xs[4] = {l, r, l, r}, ys[4] = {t, t, b, b};
-            for (int i = 0; i < 4; ++i) {
-                v[i].x = xs[i];
-                v[i].y = ys[i];
-                v[i].u = at(xs[i], ys[i], &Vertex::u);
-                v[i].v = at(xs[i], ys[i], &Vertex::v);
-            }
+            cut(u, uv.u);
+            cut(v, uv.v);
         }
     }
     if (quadCount_ == MAX_CANVAS_QUADS) SendBatch();
+    // Each vertex goes in straight from registers: building whole vertices elsewhere and
+    // copying them in made the copies wait on the stores that had just built them.
     auto n = static_cast<std::uint16_t>(vertices_.size());
-    vertices_.insert(vertices_.end(), v, v + 4);
-    const std::uint16_t quadIndices[6] = {n,
-                                          static_cast<std::uint16_t>(n + 1),
-                                          static_cast<std::uint16_t>(n + 2),
-                                          static_cast<std::uint16_t>(n + 2),
-                                          static_cast<std::uint16_t>(n + 1),
-                                          static_cast<std::uint16_t>(n + 3)};
-    indices_.insert(indices_.end(), quadIndices, quadIndices + 6);
+    vertices_.push_back(Vertex{x0, y0, 1.0f, color, u[0], v[0]});
+    vertices_.push_back(Vertex{x1, y0, 1.0f, color, u[1], v[1]});
+    vertices_.push_back(Vertex{x0, y1, 1.0f, color, u[2], v[2]});
+    vertices_.push_back(Vertex{x1, y1, 1.0f, color, u[3], v[3]});
+    for (int i : {0, 1, 2, 2, 1, 3})
+        indices_.push_back(static_cast<std::uint16_t>(n + i));
     ++quadCount_;
 }
 

@@ -18,6 +18,7 @@ class Font;
 namespace gfx2d {
 
 class Sprite;
+struct PieceCoords;
 
 // Indices are 16-bit: a batch holds at most this many quads; a fuller one is sent first.
 inline constexpr unsigned MAX_CANVAS_QUADS = 16384;
@@ -77,8 +78,10 @@ private:
     void DrawComplex(const math::RECTF& rect, std::uint32_t n);
     void DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags, float tileX,
                    float tileY);
-    // Corners in the order left-top, right-top, left-bottom, right-bottom.
-    void AddQuad(const Vertex corners[4]);
+    // The rectangle's corners get the texture coordinates in the order left-top, right-top,
+    // left-bottom, right-bottom; a clip cuts both.
+    void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
+                 const PieceCoords& uv);
     void SendBatch();
     std::uint32_t CurrentColor() const;
     res::D3dEffect* PlainEffect();

@@ -187,10 +187,11 @@ private:
     }
 
     void Finish() {
-        if (!defined_['?']) RAISE(err::Error, "Nie ma znaku '?'");
+        constexpr std::size_t question = '?', minusSign = '-';
+        if (!defined_[question]) RAISE(err::Error, "Nie ma znaku '?'");
         for (std::size_t i = 0; i < 256; ++i)
-            if (!defined_[i]) out_.glyphs[i] = out_.glyphs['?'];
-        const Glyph& minus = out_.glyphs['-'];
+            if (!defined_[i]) out_.glyphs[i] = out_.glyphs[question];
+        const Glyph& minus = out_.glyphs[minusSign];
         float invW = 1.0f / static_cast<float>(scaleW_);
         float invH = 1.0f / static_cast<float>(scaleH_);
         out_.lineCoords[0] = minus.uMin + invW;

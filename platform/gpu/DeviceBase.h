@@ -60,6 +60,8 @@ public:
                          std::string& errors) override;
     void SimulateDeviceLoss() override { lost_ = true; }
     const DeviceCounters& GetCounters() const override { return counters_; }
+    // Textures, buffers and effects made by this device and not yet released (leak checks).
+    int LiveObjects() const { return tracker_->liveObjects; }
 
     // Called by the objects of this device.
     void ForgetObject(const void* object);

@@ -52,9 +52,11 @@ EffectBase::EffectBase(std::shared_ptr<ResourceTracker> tracker,
         parameters_.push_back(std::move(parameter));
     }
     tracker_->effects.push_back(this);
+    ++tracker_->liveObjects;
 }
 
 EffectBase::~EffectBase() {
+    --tracker_->liveObjects;
     std::erase(tracker_->effects, this);
     if (tracker_->device) tracker_->device->ForgetObject(this);
 }

@@ -55,11 +55,13 @@ TextureBase::TextureBase(std::shared_ptr<ResourceTracker> tracker, std::uint32_t
     }
     tracker_->textureBytes += bytes_;
     if (pool_ == D3DPOOL_DEFAULT) ++tracker_->defaultPoolObjects;
+    ++tracker_->liveObjects;
 }
 
 TextureBase::~TextureBase() {
     tracker_->textureBytes -= bytes_;
     if (pool_ == D3DPOOL_DEFAULT) --tracker_->defaultPoolObjects;
+    --tracker_->liveObjects;
     Forget(*tracker_, this);
 }
 
@@ -132,10 +134,12 @@ BufferStore::BufferStore(std::shared_ptr<ResourceTracker> tracker, std::uint32_t
                          std::uint32_t pool)
     : tracker_(std::move(tracker)), pool_(pool), bytes_(length, 0) {
     if (pool_ == D3DPOOL_DEFAULT) ++tracker_->defaultPoolObjects;
+    ++tracker_->liveObjects;
 }
 
 BufferStore::~BufferStore() {
     if (pool_ == D3DPOOL_DEFAULT) --tracker_->defaultPoolObjects;
+    --tracker_->liveObjects;
 }
 
 HRESULT BufferStore::Lock(std::uint32_t offset, std::uint32_t size, void** data,

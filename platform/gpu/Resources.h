@@ -22,6 +22,7 @@ class EffectBase;
 struct ResourceTracker {
     DeviceBase* device = nullptr;  // null once the device is destroyed
     int defaultPoolObjects = 0;    // a Reset fails while this is above 0
+    int liveObjects = 0;           // textures, buffers and effects not yet released
     std::uint64_t textureBytes = 0;
     std::vector<EffectBase*> effects;
 };

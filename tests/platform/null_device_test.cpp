@@ -525,6 +525,27 @@ TEST_F(NullDeviceTest, ReleasedObjectsAreForgottenByTheDeviceAndItsEffects) {
     EXPECT_EQ(draws[1].effect, nullptr);
 }
 
+TEST_F(NullDeviceTest, LiveObjectsCountWhatIsMadeUntilItIsReleased) {
+    std::unique_ptr<gpu::ITexture> texture;
+    std::unique_ptr<gpu::IVertexBuffer> vertices;
+    std::unique_ptr<gpu::IIndexBuffer> indices;
+    std::unique_ptr<gpu::IEffect> broken;
+    std::string errors;
+    device_->CreateTexture(4, 4, 0, 0, gpu::D3DFMT_A8R8G8B8, gpu::D3DPOOL_MANAGED, texture);
+    device_->CreateVertexBuffer(96, gpu::D3DUSAGE_DYNAMIC, gpu::kFvfColoredTextured,
+                                gpu::D3DPOOL_DEFAULT, vertices);
+    device_->CreateIndexBuffer(12, gpu::D3DUSAGE_DYNAMIC, gpu::D3DFMT_INDEX16, gpu::D3DPOOL_DEFAULT,
+                               indices);
+    auto effect = Effect();
+    EXPECT_NE(device_->CreateEffect("void main() {}", broken, errors), D3D_OK);
+    EXPECT_EQ(null_->LiveObjects(), 4) << "a failed creation leaves nothing behind";
+    texture.reset();
+    vertices.reset();
+    indices.reset();
+    effect.reset();
+    EXPECT_EQ(null_->LiveObjects(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Resources
 

@@ -41,6 +41,7 @@ protected:
             "        left_top = 0  right_top = 2  left_bottom = 8  right_bottom = 10 }\n"
             "    1 { center = 5 32 0  top = 1 0 4  left = 4 0 0  left_top = 0 }\n"
             "    2 { center = 5 50% 0  right = 6 25% 0 }\n"
+            "    3 { center = 5 0 0 CW }\n"
             "  } }\n");
         sprite = gfx2d::GetSpriteRepository().MustGetSprite("S");
     }
@@ -136,6 +137,20 @@ TEST_F(CanvasTest, ClipsCutQuadsAndTheirTextureCoordinates) {
         EXPECT_FLOAT_EQ(lt.v, 0.5f);
         EXPECT_FLOAT_EQ(rb.u, 0.5f);
         EXPECT_FLOAT_EQ(rb.v, 1);
+    });
+    // A turned picture (u runs down, v runs left) cut in half across: v follows the cut.
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        canvas().PushClip(RECTF(0, 0, 8, 16));
+        canvas().DrawRect(RECTF(0, 0, 16, 16), COMPLEX_BASE + 3);  // element 5: 0.25..0.5
+        canvas().PopClip();
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 1u);
+        std::vector<std::pair<float, float>> uv;
+        for (std::uint32_t i = 0; i < Draws()[0].numVertices; ++i)
+            uv.emplace_back(Draws()[0].Vertex(i).u, Draws()[0].Vertex(i).v);
+        EXPECT_EQ(uv, (std::vector<std::pair<float, float>>{
+                          {0.25f, 0.5f}, {0.25f, 0.375f}, {0.5f, 0.5f}, {0.5f, 0.375f}}));
     });
 }
 

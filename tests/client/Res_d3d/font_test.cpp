@@ -99,6 +99,33 @@ TEST(FontDescriptor, Errors) {
     EXPECT_EQ(texture, "given.png");
 }
 
+// A file as the generator writes it (tests/data/bmfont_sample.fnt): columns padded with
+// blanks, CR LF line ends, keys this reader passes over, negative offsets, a letter above 127
+// and a kerning table, which the layout does not use.
+TEST(FontDescriptor, ReadsAFileWrittenByTheGenerator) {
+    std::string texture;
+    FontMetrics m = Parse(
+        test::TempDir::Read(std::string(VELDMOOR_TEST_DATA_DIR) + "/bmfont_sample.fnt"), &texture);
+    EXPECT_EQ(texture, "fonts/sample_0.png");
+    const Glyph& a = m.glyphs['A'];
+    EXPECT_FLOAT_EQ(a.uMin, 11.5f / 128);
+    EXPECT_FLOAT_EQ(a.vMin, -0.5f / 64);
+    EXPECT_FLOAT_EQ(a.uMax, 27.5f / 128);
+    EXPECT_FLOAT_EQ(a.vMax, 16.5f / 64);
+    EXPECT_FLOAT_EQ(a.advance, 14.0f / 24);
+    EXPECT_FLOAT_EQ(a.xoffset, -1.0f / 24);
+    EXPECT_FLOAT_EQ(a.yoffset, 3.0f / 24);
+    EXPECT_FLOAT_EQ(a.width, 15.0f / 24);
+    EXPECT_FLOAT_EQ(a.height, 16.0f / 24);
+    EXPECT_FLOAT_EQ(m.glyphs[0xB9].uMin, 55.5f / 128) << "ą has a glyph of its own";
+    EXPECT_FLOAT_EQ(m.glyphs['b'].uMin, m.glyphs['?'].uMin);
+    EXPECT_FLOAT_EQ(m.glyphs[' '].advance, 6.0f / 24);
+    EXPECT_FLOAT_EQ(m.lineCoords[0], 60.5f / 128);
+    EXPECT_FLOAT_EQ(m.lineCoords[3], 43.5f / 64);
+    // "AV" would be kerned by -1 each way; the advances alone decide: 14 + 13 + 6 + 11 + 11.
+    EXPECT_FLOAT_EQ(MeasureText(m, "AV a\xB9", 5, 24, TEXT_SINGLE_LINE, 0).width, 55);
+}
+
 // Lines of `text` at size 10 with the flags and wrapping width, as "text|text|...".
 std::string Lines(const std::string& text, unsigned flags, float width) {
     static const FontMetrics m = Parse(kDescriptor);

@@ -1,0 +1,258 @@
+// Benchmarks of the 2D layer's CPU cost on the null device (recording off): glyphs per second
+// for a 100-character line and a 2 000-character word-wrapped block, quads per second for plain
+// rectangles unclipped and with half of them cut by a clip. Next to each, Dear ImGui's
+// ImDrawList doing the same work (its own context and default font atlas), for a ratio.
+//
+// The framework's real Go runs on the null window system and device; the benchmarks run inside
+// its first frame, where the canvas has a device to draw to.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "client/Framework/Framework.h"
+#include "client/Gfx2D/Canvas.h"
+#include "client/Res_d3d/Font.h"
+#include "client/Res_d3d/Res_d3d.h"
+#include "platform/null/NullDevice.h"
+#include "platform/null/NullDirect3D.h"
+#include "platform/null/NullWindowSystem.h"
+
+namespace {
+
+constexpr float kTextSize = 13;  // ImGui's default font is 13 pixels high; 600 units = 600 px
+constexpr float kWrapWidth = 400;
+constexpr int kQuadsPerRound = 1000;
+
+// Words of ASCII letters only (ImGui's default atlas has no Polish letters), deterministic.
+std::string MakeText(std::size_t length) {
+    static const char* const words[] = {"Veldmoor", "okno",   "przycisk",  "lista",  "suwak",
+                                        "menu",     "tekst",  "czcionka",  "sprite", "rama",
+                                        "zakladka", "kursor", "podpowiedz"};
+    std::string text;
+    for (unsigned i = 0; text.size() < length; i = (i * 7 + 3) % 13) {
+        if (!text.empty()) text += ' ';
+        text += words[i];
+    }
+    text.resize(length);
+    return text;
+}
+
+const std::string& Line100() {
+    static const std::string text = MakeText(100);
+    return text;
+}
+const std::string& Block2000() {
+    static const std::string text = MakeText(2000);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The canvas
+
+res::Font* gFont = nullptr;
+
+void CanvasText(benchmark::State& state, const std::string& text, unsigned flags, float width) {
+    gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+    canvas.SetFont(gFont);
+    canvas.SetColor(0xFFFFFFFF);
+    for (auto _ : state) {
+        canvas.DrawText_(10, 10, text, 0, static_cast<unsigned>(text.size()), kTextSize, flags,
+                         width);
+        canvas.Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void Canvas_TextLine100(benchmark::State& state) {
+    CanvasText(state, Line100(), res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_SINGLE_LINE, 10000);
+}
+
+void Canvas_TextBlock2000Wrapped(benchmark::State& state) {
+    CanvasText(state, Block2000(), res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_WORD_WRAP,
+               kWrapWidth);
+}
+
+// Rectangle i of a round: 8 x 8, even ones well inside kClip, odd ones across its right edge.
+const math::RECTF kClip(0, 0, 500, 600);
+math::RECTF RectOfRound(int i) {
+    float x = (i & 1) ? 496.0f : static_cast<float>(i % 40) * 10;
+    float y = static_cast<float>(i / 2 % 59) * 10;
+    return math::RECTF(x, y, x + 8, y + 8);
+}
+
+// kQuadsPerRound plain rectangles in one batch; with `clipped`, inside one clip rectangle that
+// cuts half of them (none is dropped whole).
+void CanvasRects(benchmark::State& state, bool clipped) {
+    gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+    canvas.SetSprite(nullptr);
+    canvas.SetColor(0xFF80A0C0);
+    for (auto _ : state) {
+        if (clipped) canvas.PushClip(kClip);
+        for (int i = 0; i < kQuadsPerRound; ++i)
+            canvas.DrawRect(RectOfRound(i), 0);
+        if (clipped) canvas.PopClip();
+        canvas.Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kQuadsPerRound);
+}
+
+void Canvas_RectsUnclipped(benchmark::State& state) {
+    CanvasRects(state, false);
+}
+void Canvas_RectsHalfClipped(benchmark::State& state) {
+    CanvasRects(state, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dear ImGui's draw list: the same text and rectangles, each round into an emptied list (its
+// buffers keep their capacity, as the canvas's do). Its clip rectangle only travels with the
+// draw command for the GPU's scissor test; the canvas cuts the quads themselves.
+
+struct ImGuiPeer {
+    ImGuiPeer() {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800, 600);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t{1}));
+        ImGui::NewFrame();  // sets the shared data's font and its white texel
+        list = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    }
+    ~ImGuiPeer() {
+        list.reset();
+        ImGui::EndFrame();
+        ImGui::DestroyContext(context);
+    }
+    void StartRound() {
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    }
+    ImGuiContext* context = nullptr;
+    std::unique_ptr<ImDrawList> list;
+};
+
+ImGuiPeer* gPeer = nullptr;
+
+void ImDrawListText(benchmark::State& state, const std::string& text, float wrapWidth) {
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    for (auto _ : state) {
+        gPeer->StartRound();
+        gPeer->list->AddText(font, kTextSize, ImVec2(10, 10), 0xFFFFFFFF, text.data(),
+                             text.data() + text.size(), wrapWidth);
+        benchmark::DoNotOptimize(gPeer->list->VtxBuffer.Data);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void ImDrawList_TextLine100(benchmark::State& state) {
+    ImDrawListText(state, Line100(), 0);
+}
+void ImDrawList_TextBlock2000Wrapped(benchmark::State& state) {
+    ImDrawListText(state, Block2000(), kWrapWidth);
+}
+
+void ImDrawListRects(benchmark::State& state, bool clipped) {
+    for (auto _ : state) {
+        gPeer->StartRound();
+        ImDrawList& list = *gPeer->list;
+        if (clipped)
+            list.PushClipRect(ImVec2(kClip.left, kClip.top), ImVec2(kClip.right, kClip.bottom));
+        for (int i = 0; i < kQuadsPerRound; ++i) {
+            math::RECTF r = RectOfRound(i);
+            list.AddRectFilled(ImVec2(r.left, r.top), ImVec2(r.right, r.bottom), 0xFFC0A080);
+        }
+        if (clipped) list.PopClipRect();
+        benchmark::DoNotOptimize(list.VtxBuffer.Data);
+    }
+    state.SetItemsProcessed(state.iterations() * kQuadsPerRound);
+}
+
+void ImDrawList_RectsUnclipped(benchmark::State& state) {
+    ImDrawListRects(state, false);
+}
+void ImDrawList_RectsHalfClipped(benchmark::State& state) {
+    ImDrawListRects(state, true);
+}
+
+BENCHMARK(Canvas_TextLine100);
+BENCHMARK(ImDrawList_TextLine100);
+BENCHMARK(Canvas_TextBlock2000Wrapped);
+BENCHMARK(ImDrawList_TextBlock2000Wrapped);
+BENCHMARK(Canvas_RectsUnclipped);
+BENCHMARK(ImDrawList_RectsUnclipped);
+BENCHMARK(Canvas_RectsHalfClipped);
+BENCHMARK(ImDrawList_RectsHalfClipped);
+
+const char* const kSettings =
+    "BackBufferWidth = 800\nBackBufferHeight = 600\nRefreshRate = 0\n"
+    "BackBufferFormat = X8R8G8B8\nBackBufferCount = 1\nMultiSampleType = NONE\n"
+    "MultiSampleQuality = 0\nSwapEffect = DISCARD\nFullScreen = false\n"
+    "EnableAutoDepthStencil = false\nAutoDepthStencilFormat = UNKNOWN\n"
+    "DiscardDepthStencil = false\nLockableBackBuffer = false\nPresentationInverval = DEFAULT\n"
+    "Adapter = DEFAULT\nDeviceType = HAL\nVertexProcessing = AUTO\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    // Go reads Settings.cfg from the working folder: a private one, removed at the end.
+    std::string pattern = (std::filesystem::temp_directory_path() / "gfx2d_bench.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    std::filesystem::path dir = pattern, previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    { std::ofstream(dir / "Settings.cfg") << kSettings; }
+
+    const std::string data = VELDMOOR_DATA_DIR;
+    frame::SetWindowSystem(std::make_unique<platform::null::NullWindowSystem>());
+    frame::SetDirect3DFactory([]() -> std::unique_ptr<platform::gpu::IDirect3D> {
+        return std::make_unique<platform::null::NullDirect3D>();
+    });
+    bool ran = false;
+    std::string failure;
+    frame::Go("VELDMOOR", 800, 600, [&] {
+        if (ran) return;
+        ran = true;
+        try {
+            auto* device = dynamic_cast<platform::null::NullDevice*>(frame::GetDevice());
+            device->Record().enabled = false;
+            res::RegisterD3dResourceTypes();
+            res::GetManager().LoadFromString(
+                "d3dxeffect PlainColor2d LOCK \"" + data + "/PlainColor2d.fx\";\n" +
+                "d3dxeffect FontEffect LOCK \"" + data + "/FontEffect.fx\";\n" +
+                "font Font02 LOCK \"" + data + "/Font02.fnt\";\n");
+            gFont = res::GetManager().MustGetResourceEx<res::Font>("Font02");
+            ImGuiPeer peer;
+            gPeer = &peer;
+            benchmark::RunSpecifiedBenchmarks();
+            gPeer = nullptr;
+        } catch (const err::Error& e) {
+            failure = e.GetMessage();
+        }
+        frame::Exit();
+    });
+    gfx2d::DestroyCanvas();
+    res::DestroyManager();
+    frame::ResetFramework();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+    benchmark::Shutdown();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "gfx2d_bench: %s\n", failure.c_str());
+        return 1;
+    }
+    return ran ? 0 : 1;
+}
