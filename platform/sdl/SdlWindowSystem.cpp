@@ -16,6 +16,8 @@ namespace platform::sdl {
 namespace {
 
 constexpr int kWheelScrollLines = 3;
+// How long after getting its frame back a window is kept at its old position.
+constexpr auto kRestoreTime = std::chrono::seconds(2);
 
 // The window an input event belongs to; 0 for events that name none.
 Uint32 EventWindowId(const SDL_Event& event) {
@@ -98,6 +100,7 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& /*className*/, const s
     fullScreen_ = false;
     windowedSize_ = {clientWidth, clientHeight};
     windowedPosition_.reset();
+    restore_.reset();
     input_.Reset();
     sizeMove_.Reset();
     // A window manager may still report the size it was created with.
@@ -141,6 +144,7 @@ void SdlWindowSystem::SetStyle(std::uint32_t style) {
             SDL_GetWindowPosition(window_, &x, &y);
             windowedPosition_ = {x, y};
         }
+        restore_.reset();
         SDL_SetWindowResizable(window_, SDL_FALSE);
         SDL_SetWindowBordered(window_, SDL_FALSE);
     } else {
@@ -152,6 +156,11 @@ void SdlWindowSystem::SetStyle(std::uint32_t style) {
         if (popup_) {
             if (windowedPosition_) {
                 SDL_SetWindowPosition(window_, windowedPosition_->first, windowedPosition_->second);
+                int top = 0, left = 0, bottom = 0, right = 0;
+                SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+                restore_ = PositionRestore{*windowedPosition_,
+                                           {top, left},
+                                           std::chrono::steady_clock::now() + kRestoreTime};
             } else {
                 SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             }
@@ -210,7 +219,10 @@ void SdlWindowSystem::PostMessage(const Message& message) {
 
 void SdlWindowSystem::Pump() {
     SDL_PumpEvents();
-    if (window_ != nullptr) TrackFullScreen();
+    if (window_ != nullptr) {
+        TrackFullScreen();
+        KeepRestoredPosition();
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         Translate(event);
@@ -289,6 +301,23 @@ void SdlWindowSystem::TrackFullScreen() {
     } else if (!fullScreen && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0) {
         SDL_GetWindowSize(window_, &windowedSize_.first, &windowedSize_.second);
     }
+}
+
+void SdlWindowSystem::KeepRestoredPosition() {
+    if (!restore_) return;
+    if (popup_ || fullScreen_ || std::chrono::steady_clock::now() > restore_->until) {
+        restore_.reset();
+        return;
+    }
+    int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    // Only when the frame has changed since the last move: SDL waits for each move to happen.
+    if (std::make_pair(x, y) == restore_->position ||
+        std::make_pair(top, left) == restore_->frameTopLeft)
+        return;
+    restore_->frameTopLeft = {top, left};
+    SDL_SetWindowPosition(window_, restore_->position.first, restore_->position.second);
 }
 
 std::int64_t SdlWindowSystem::CurrentSizeLParam() const {
