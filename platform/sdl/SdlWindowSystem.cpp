@@ -239,6 +239,7 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
         return;
     }
     if (EventWindowId(event) != windowId_) return;
+    if (event.type == SDL_MOUSEMOTION && !IsMouseOurs()) return;
     int originX = 0;
     int originY = 0;
     SDL_GetWindowPosition(window_, &originX, &originY);
@@ -348,6 +349,13 @@ void SdlWindowSystem::SetCapture() {
 void SdlWindowSystem::ReleaseCapture() {
     programCapture_ = false;
     UpdateCapture();
+}
+
+// Moves belong to the window while it has the mouse captured or the mouse is over it. When a
+// capture ends with the mouse outside, SDL briefly takes the mouse in again and reports it at
+// the client area's nearest corner.
+bool SdlWindowSystem::IsMouseOurs() const {
+    return captured_ || programCapture_ || input_.AnyButtonHeld() || SDL_GetMouseFocus() == window_;
 }
 
 // Captured while the program asks for it or a button is held, so that a drag keeps reporting

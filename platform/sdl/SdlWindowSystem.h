@@ -78,6 +78,7 @@ private:
     void TrackFullScreen();
     void KeepRestoredPosition();
     void UpdateCapture();
+    bool IsMouseOurs() const;
     std::int64_t CurrentSizeLParam() const;
 
     bool videoReady_ = false;
