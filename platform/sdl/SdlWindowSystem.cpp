@@ -333,6 +333,13 @@ std::int64_t SdlWindowSystem::CurrentSizeLParam() const {
 
 bool SdlWindowSystem::GetCursorPos(int& x, int& y) const {
     if (window_ == nullptr) return false;
+    // While the mouse is over the window or captured by it, SDL's state follows every move.
+    // SDL's global position is refreshed only by raw input events, which synthetic input
+    // (XTEST) does not make: it is the last resort.
+    if (SDL_GetMouseFocus() == window_) {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
     SDL_GetGlobalMouseState(&x, &y);
     return ScreenToClient(x, y);
 }
