@@ -16,6 +16,8 @@ namespace platform::sdl {
 namespace {
 
 constexpr int kWheelScrollLines = 3;
+// How long after getting its frame back a window is kept at its old position.
+constexpr auto kRestoreTime = std::chrono::seconds(2);
 
 // The window an input event belongs to; 0 for events that name none.
 Uint32 EventWindowId(const SDL_Event& event) {
@@ -98,6 +100,7 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& /*className*/, const s
     fullScreen_ = false;
     windowedSize_ = {clientWidth, clientHeight};
     windowedPosition_.reset();
+    restore_.reset();
     input_.Reset();
     sizeMove_.Reset();
     // A window manager may still report the size it was created with.
@@ -141,6 +144,7 @@ void SdlWindowSystem::SetStyle(std::uint32_t style) {
             SDL_GetWindowPosition(window_, &x, &y);
             windowedPosition_ = {x, y};
         }
+        restore_.reset();
         SDL_SetWindowResizable(window_, SDL_FALSE);
         SDL_SetWindowBordered(window_, SDL_FALSE);
     } else {
@@ -152,6 +156,11 @@ void SdlWindowSystem::SetStyle(std::uint32_t style) {
         if (popup_) {
             if (windowedPosition_) {
                 SDL_SetWindowPosition(window_, windowedPosition_->first, windowedPosition_->second);
+                int top = 0, left = 0, bottom = 0, right = 0;
+                SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+                restore_ = PositionRestore{*windowedPosition_,
+                                           {top, left},
+                                           std::chrono::steady_clock::now() + kRestoreTime};
             } else {
                 SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             }
@@ -210,7 +219,10 @@ void SdlWindowSystem::PostMessage(const Message& message) {
 
 void SdlWindowSystem::Pump() {
     SDL_PumpEvents();
-    if (window_ != nullptr) TrackFullScreen();
+    if (window_ != nullptr) {
+        TrackFullScreen();
+        KeepRestoredPosition();
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         Translate(event);
@@ -227,6 +239,7 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
         return;
     }
     if (EventWindowId(event) != windowId_) return;
+    if (event.type == SDL_MOUSEMOTION && !IsMouseOurs()) return;
     int originX = 0;
     int originY = 0;
     SDL_GetWindowPosition(window_, &originX, &originY);
@@ -291,6 +304,23 @@ void SdlWindowSystem::TrackFullScreen() {
     }
 }
 
+void SdlWindowSystem::KeepRestoredPosition() {
+    if (!restore_) return;
+    if (popup_ || fullScreen_ || std::chrono::steady_clock::now() > restore_->until) {
+        restore_.reset();
+        return;
+    }
+    int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    // Only when the frame has changed since the last move: SDL waits for each move to happen.
+    if (std::make_pair(x, y) == restore_->position ||
+        std::make_pair(top, left) == restore_->frameTopLeft)
+        return;
+    restore_->frameTopLeft = {top, left};
+    SDL_SetWindowPosition(window_, restore_->position.first, restore_->position.second);
+}
+
 std::int64_t SdlWindowSystem::CurrentSizeLParam() const {
     int width = 0;
     int height = 0;
@@ -303,6 +333,13 @@ std::int64_t SdlWindowSystem::CurrentSizeLParam() const {
 
 bool SdlWindowSystem::GetCursorPos(int& x, int& y) const {
     if (window_ == nullptr) return false;
+    // While the mouse is over the window or captured by it, SDL's state follows every move.
+    // SDL's global position is refreshed only by raw input events, which synthetic input
+    // (XTEST) does not make: it is the last resort.
+    if (SDL_GetMouseFocus() == window_) {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
     SDL_GetGlobalMouseState(&x, &y);
     return ScreenToClient(x, y);
 }
@@ -319,6 +356,13 @@ void SdlWindowSystem::SetCapture() {
 void SdlWindowSystem::ReleaseCapture() {
     programCapture_ = false;
     UpdateCapture();
+}
+
+// Moves belong to the window while it has the mouse captured or the mouse is over it. When a
+// capture ends with the mouse outside, SDL briefly takes the mouse in again and reports it at
+// the client area's nearest corner.
+bool SdlWindowSystem::IsMouseOurs() const {
+    return captured_ || programCapture_ || input_.AnyButtonHeld() || SDL_GetMouseFocus() == window_;
 }
 
 // Captured while the program asks for it or a button is held, so that a drag keeps reporting

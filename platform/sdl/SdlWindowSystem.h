@@ -5,6 +5,7 @@
 // object made here implements: dynamic_cast<INativeWindow*>(&windowSystem).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -75,7 +76,9 @@ private:
     void Translate(const SDL_Event& event);
     void OnWindowEvent(const SDL_Event& event);
     void TrackFullScreen();
+    void KeepRestoredPosition();
     void UpdateCapture();
+    bool IsMouseOurs() const;
     std::int64_t CurrentSizeLParam() const;
 
     bool videoReady_ = false;
@@ -100,6 +103,15 @@ private:
     std::pair<int, int> windowedSize_{0, 0};
     // Where a pop-up window goes back to when it gets its frame again.
     std::optional<std::pair<int, int>> windowedPosition_;
+    // A window that got its frame back is moved before the window manager has framed it, so
+    // SDL places the frame, not the client area, at the position; the move is made again
+    // once the frame's size is known, for a short while after the restyle.
+    struct PositionRestore {
+        std::pair<int, int> position;
+        std::pair<int, int> frameTopLeft;  // the frame's top and left edges at the last move
+        std::chrono::steady_clock::time_point until;
+    };
+    std::optional<PositionRestore> restore_;
 };
 
 }  // namespace platform::sdl

@@ -1,12 +1,13 @@
 // The SDL window system under our own X server with openbox: what needs a window manager
 // (minimize and restore, decorations of the pop-up style, the close request of the frame).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/sdl/SdlWindowSystem.h"
+#include "tests/platform/GpuTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/XInput.h"
-#include "tests/platform/GpuTestSupport.h"
 #include "tests/support/Xvfb.h"
 
 namespace {
@@ -53,6 +54,19 @@ protected:
         std::size_t equals = output.find(" = ");
         if (equals == std::string::npos) return {};
         return output.substr(equals + 3, output.find('\n') - equals - 3);
+    }
+
+    // Where the X server has the client area (xwininfo), which SDL may not know yet.
+    std::pair<int, int> XOrigin() const {
+        std::string output;
+        std::pair<int, int> origin{-1, -1};
+        if (test::Run({"xwininfo", "-id", window_}, &output) != 0) return origin;
+        std::size_t x = output.find("Absolute upper-left X:");
+        std::size_t y = output.find("Absolute upper-left Y:");
+        if (x == std::string::npos || y == std::string::npos) return origin;
+        origin.first = std::stoi(output.substr(x + 22));
+        origin.second = std::stoi(output.substr(y + 22));
+        return origin;
     }
 
     std::pair<int, int> Origin() const {
@@ -110,6 +124,41 @@ TEST_F(SdlWindowManagerTest, PopupStyleDropsTheFrameAndGoingBackKeepsThePosition
     ASSERT_TRUE(system_->GetClientSize(width, height));
     EXPECT_EQ(std::make_pair(width, height), std::make_pair(640, 480));
     EXPECT_TRUE(log_->Only({WM_ENTERSIZEMOVE}).empty()) << Describe(log_->All());
+}
+
+// The OpenGL device switches the display mode and enters full screen after the pop-up style,
+// and leaves it before the frame comes back; the window must end where it was, on the X server
+// as well as in SDL's idea of it.
+TEST_F(SdlWindowManagerTest, LeavingFullScreenPutsTheWindowBackInItsPlace) {
+    if (test::Run({"xrandr", "--newmode", "640x480", "25.18", "640", "656", "752", "800", "480",
+                   "490", "492", "525"}) != 0 ||
+        test::Run({"xrandr", "--addmode", "screen", "640x480"}) != 0) {
+        GTEST_SKIP() << "xrandr could not add a 640x480 mode";
+    }
+    SDL_Window* window = dynamic_cast<sdl::INativeWindow&>(*system_).GetSdlWindow();
+    std::string framed = FrameExtents();
+    std::pair<int, int> origin = Origin();
+    ASSERT_EQ(XOrigin(), origin);
+    for (int round = 0; round < 3; ++round) {
+        system_->SetStyle(WS_POPUP | WS_VISIBLE | WS_SYSMENU);
+        SDL_DisplayMode mode{};
+        mode.w = 640;
+        mode.h = 480;
+        ASSERT_EQ(SDL_SetWindowDisplayMode(window, &mode), 0);
+        ASSERT_EQ(SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN), 0);
+        ASSERT_TRUE(log_->PumpUntil([&](const MessageLog::Messages&) {
+            return FrameExtents() == "0, 0, 0, 0" && XOrigin() == std::make_pair(0, 0);
+        })) << "round "
+            << round;
+
+        system_->SetStyle(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        ASSERT_TRUE(
+            log_->PumpUntil([&](const MessageLog::Messages&) { return FrameExtents() == framed; }));
+        // Whatever the window manager still does to the window comes within this.
+        log_->PumpFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(XOrigin(), origin) << "round " << round;
+        EXPECT_EQ(Origin(), origin) << "round " << round;
+    }
 }
 
 TEST_F(SdlWindowManagerTest, CloseRequestOfTheWindowManagerIsOneClose) {

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
+#include "tests/platform/GpuTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/XInput.h"
-#include "tests/platform/GpuTestSupport.h"
 #include "tests/support/Xvfb.h"
 
 namespace {
@@ -254,6 +254,52 @@ TEST_F(SdlWindowTest, DragKeepsReportingOutsideTheWindow) {
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(Position(got[got.size() - 2].lParam), corner) << Describe(got);
     EXPECT_EQ(Position(got.back().lParam), corner) << Describe(got);
+}
+
+// Asked again and again, inside the window and outside it during a drag.
+TEST_F(SdlWindowTest, CursorPositionFollowsTheMouse) {
+    auto cursor = [this] {
+        int x = 0;
+        int y = 0;
+        EXPECT_TRUE(system_->GetCursorPos(x, y));
+        return std::make_pair(x, y);
+    };
+    for (auto [x, y] : {std::make_pair(30, 40), std::make_pair(200, 100), std::make_pair(7, 300)}) {
+        ASSERT_TRUE(
+            Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}));
+        ASSERT_TRUE(log_->PumpUntil([&](const MessageLog::Messages& all) {
+            return !all.empty() && all.back().message == WM_MOUSEMOVE &&
+                   Position(all.back().lParam) == std::make_pair(x, y);
+        })) << Describe(log_->All());
+        EXPECT_EQ(cursor(), std::make_pair(x, y));
+    }
+    ASSERT_TRUE(Xdotool({"mousedown", "1", "mousemove", "5", "5"}));
+    std::pair<int, int> corner = ScreenToClient(5, 5);
+    ASSERT_TRUE(log_->PumpUntil([&](const MessageLog::Messages& all) {
+        return !all.empty() && all.back().message == WM_MOUSEMOVE &&
+               Position(all.back().lParam) == corner;
+    })) << Describe(log_->All());
+    EXPECT_EQ(cursor(), corner);
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(log_->PumpUntilMessage(WM_LBUTTONUP));
+}
+
+// Once the capture ends, the window hears of the mouse again only when it comes back.
+TEST_F(SdlWindowTest, DragThatEndsOutsideTheWindowLeavesNoMovesAfterIt) {
+    ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "20", "20", "mousedown", "1",
+                         "mousemove", "5", "5", "mouseup", "1"}));
+    Settle();
+    MessageLog::Messages got = log_->Only({WM_MOUSEMOVE, WM_LBUTTONUP});
+    auto up = std::find_if(got.begin(), got.end(),
+                           [](const Message& m) { return m.message == WM_LBUTTONUP; });
+    ASSERT_NE(up, got.end()) << Describe(got);
+    EXPECT_EQ(up + 1, got.end()) << Describe(got);
+
+    ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "30", "40"}));
+    ASSERT_TRUE(log_->PumpUntil([](const MessageLog::Messages& all) {
+        return !all.empty() && all.back().message == WM_MOUSEMOVE &&
+               Position(all.back().lParam) == std::make_pair(30, 40);
+    })) << Describe(log_->All());
 }
 
 TEST_F(SdlWindowTest, ResizeByTheSystemIsOneSizeMoveLoop) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/XInput.h"
+
 namespace test {
 
 namespace {
@@ -45,7 +47,7 @@ bool WaitForDisplayFd(int fd, ChildProcess& server) {
 std::unique_ptr<XServer> XServer::Start(const Options& options, std::string& whyNot) {
     UseThirdPartyLeakSuppressions();
     std::vector<std::string> programs{"Xvfb"};
-    if (options.windowManager) programs.insert(programs.end(), {"openbox", "xprop"});
+    if (options.windowManager) programs.insert(programs.end(), {"openbox", "xprop", "xev"});
     for (const std::string& program : programs) {
         if (!IsInstalled(program)) {
             whyNot = program + " is not installed";
@@ -89,21 +91,52 @@ bool XServer::StartServer(std::string& whyNot) {
 }
 
 bool XServer::StartWindowManager(std::string& whyNot) {
+    if (windowManager_ && !windowManager_->Poll()) return true;
+    for (const char* program : {"openbox", "xprop", "xev"}) {
+        if (!IsInstalled(program)) {
+            whyNot = std::string(program) + " is not installed";
+            return false;
+        }
+    }
     windowManager_ =
         std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-    // openbox is ready once it has announced itself on the root window.
+    // openbox announces itself on the root window before it handles map requests, and a
+    // window mapped in between is never shown: it is ready once it has framed a window.
     auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    bool announced = false;
+    while (!announced && std::chrono::steady_clock::now() < deadline) {
         std::string output;
-        if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &output) == 0 &&
-            output.find("window id") != std::string::npos) {
-            return true;
+        announced = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &output) == 0 &&
+                    output.find("window id") != std::string::npos;
+        if (!announced) {
+            if (windowManager_->Poll()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (windowManager_->Poll()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (announced) {
+        const std::string probeName = "veldmoor window manager probe";
+        ChildProcess probe({"xev", "-name", probeName, "-event", "structure"});
+        while (std::chrono::steady_clock::now() < deadline && !probe.Poll()) {
+            std::string window = FindWindow(probeName);
+            std::string extents;
+            if (!window.empty() &&
+                Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, &extents) == 0 &&
+                extents.find(" = ") != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     whyNot = "openbox did not start";
     return false;
+}
+
+void XServer::StopWindowManager() {
+    if (!windowManager_) return;
+    windowManager_->Stop();
+    windowManager_.reset();
+    // So that the next window manager is not taken as ready before it is.
+    Run({"xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
 }
 
 XServer::~XServer() {

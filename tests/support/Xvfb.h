@@ -30,10 +30,15 @@ public:
     // ":N"
     const std::string& Display() const { return display_; }
 
+    // openbox on a running server, for suites that share one server with suites without it
+    // (SDL's video stays connected to the first server it meets). Ready once it has framed a
+    // window of its own; idempotent.
+    bool StartWindowManager(std::string& whyNot);
+    void StopWindowManager();
+
 private:
     XServer() = default;
     bool StartServer(std::string& whyNot);
-    bool StartWindowManager(std::string& whyNot);
 
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
