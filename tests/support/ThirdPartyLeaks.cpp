@@ -16,3 +16,11 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libGLX_mesa.so\n"
            "leak:libLLVM\n";
 }
+
+// The leak check walks every thread's dynamic TLS blocks as the runtime saw them handed out;
+// the GL driver's libraries leave stale entries behind, and the walk then crashes at exit (or
+// not, depending on the memory layout). Our own code has no dynamic TLS, and leaks the driver
+// might hide there are suppressed above by library anyway.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}

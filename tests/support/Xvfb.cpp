@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace test {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kProbeTimeout = std::chrono::seconds(1);
 
 bool DisplayInUse(int number) {
     std::string n = std::to_string(number);
@@ -113,10 +115,12 @@ bool XServer::StartWindowManager(std::string& whyNot) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    if (announced) {
-        const std::string probeName = "veldmoor window manager probe";
+    // A probe mapped too early is never framed either: then another one.
+    const std::string probeName = "veldmoor window manager probe";
+    while (announced && std::chrono::steady_clock::now() < deadline) {
         ChildProcess probe({"xev", "-name", probeName, "-event", "structure"});
-        while (std::chrono::steady_clock::now() < deadline && !probe.Poll()) {
+        auto giveUp = std::min(deadline, std::chrono::steady_clock::now() + kProbeTimeout);
+        while (std::chrono::steady_clock::now() < giveUp && !probe.Poll()) {
             std::string window = FindWindow(probeName);
             std::string extents;
             if (!window.empty() &&

@@ -23,7 +23,6 @@ namespace {
 
 using test::RealProgram;
 using test::SettingsWith;
-using Step = RealProgram::Step;
 const auto Do = RealProgram::Do;
 namespace gpu = platform::gpu;
 
