@@ -43,10 +43,7 @@ Image ReadPng(const std::string& path) {
 }
 
 DemoProcess::DemoProcess(const std::string& withoutFile) {
-    for (const auto& entry : fs::directory_iterator(VELDMOOR_DATA_DIR)) {
-        if (entry.path().filename() == withoutFile) continue;
-        fs::copy(entry.path(), dir_.Path() / entry.path().filename());
-    }
+    dir_.CopyFiles(VELDMOOR_DATA_DIR, withoutFile);
 }
 
 DemoProcess::~DemoProcess() {

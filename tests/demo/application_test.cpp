@@ -21,9 +21,7 @@ namespace {
 class ApplicationTest : public ::testing::Test {
 protected:
     ApplicationTest() {
-        for (const auto& entry : std::filesystem::directory_iterator(VELDMOOR_DATA_DIR))
-            std::filesystem::copy(entry.path(), program.Dir().Path() / entry.path().filename(),
-                                  std::filesystem::copy_options::overwrite_existing);
+        program.Dir().CopyFiles(VELDMOOR_DATA_DIR);
         gui::Manager::Destroy();
         gfx2d::DestroyCanvas();
         gfx2d::DestroySpriteRepository();

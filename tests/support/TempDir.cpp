@@ -25,6 +25,14 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
     return path;
 }
 
+void TempDir::CopyFiles(const std::filesystem::path& folder, const std::string& except) const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() == except) continue;
+        std::filesystem::copy(entry.path(), path_ / entry.path().filename(),
+                              std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 std::string TempDir::Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

@@ -18,6 +18,9 @@ public:
     std::string File(const std::string& name) const { return (path_ / name).string(); }
     // Writes `bytes` to `name` inside the folder and returns its path.
     std::string Write(const std::string& name, const std::string& bytes) const;
+    // Copies every file of `folder` into this one (over files of the same name), except
+    // `except`.
+    void CopyFiles(const std::filesystem::path& folder, const std::string& except = {}) const;
     // The whole content of a file (empty when it does not exist).
     static std::string Read(const std::string& path);
 

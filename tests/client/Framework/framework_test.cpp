@@ -8,6 +8,7 @@
 
 #include "client/Framework/DisplaySettings.h"
 #include "client/Framework/Framework.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/NullProgram.h"
 
 namespace {
@@ -16,33 +17,7 @@ using platform::null::ButtonAction;
 using platform::null::MouseButton;
 using Log = std::vector<std::string>;
 
-// Writes every lifecycle event it receives as "<name>.<event>", and can be told to fail in one.
-class Recorder : public frame::IFrameObject {
-public:
-    Recorder(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
-
-    std::string failIn;  // event name to raise an err::Error in
-    void OnCreate() override { Note("OnCreate"); }
-    void OnDestroy() override { Note("OnDestroy"); }
-    void OnDeviceCreate() override { Note("OnDeviceCreate"); }
-    void OnDeviceDestroy() override { Note("OnDeviceDestroy"); }
-    void OnDeviceRestore() override { Note("OnDeviceRestore"); }
-    void OnDeviceInvalidate() override { Note("OnDeviceInvalidate"); }
-    void OnRestore() override { Note("OnRestore"); }
-    void OnMinimize() override { Note("OnMinimize"); }
-    void OnActivate() override { Note("OnActivate"); }
-    void OnDeactivate() override { Note("OnDeactivate"); }
-    void OnResume() override { Note("OnResume"); }
-    void OnPause() override { Note("OnPause"); }
-
-private:
-    void Note(const char* event) {
-        log_.push_back(name_ + "." + event);
-        if (failIn == event) RAISE(err::Error, "failure in " + failIn);
-    }
-    std::string name_;
-    Log& log_;
-};
+using Recorder = test::EventRecorder;
 
 // Only the events of one kind, in order.
 Log Only(const Log& log, const std::vector<std::string>& events) {

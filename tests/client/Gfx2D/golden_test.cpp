@@ -199,8 +199,7 @@ void DrawScene(gfx2d::Canvas& canvas) {
 
 TEST(Gfx2DGolden, SceneOnTheRealDevice) {
     test::TempDir dir;
-    for (const auto& entry : std::filesystem::directory_iterator(VELDMOOR_DATA_DIR))
-        std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    dir.CopyFiles(VELDMOOR_DATA_DIR);
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -54,9 +54,7 @@ TEST(ShowcaseGolden, WindowWithEveryBasicControlAndAnOpenMenu) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     test::HoldSdlVideoForTheProcess();
     test::NullProgram program;
-    for (const auto& entry : std::filesystem::directory_iterator(VELDMOOR_DATA_DIR))
-        std::filesystem::copy(entry.path(), program.Dir().Path() / entry.path().filename(),
-                              std::filesystem::copy_options::overwrite_existing);
+    program.Dir().CopyFiles(VELDMOOR_DATA_DIR);
     frame::ResetFramework();  // the real window system and device this time
     frame::SetWindowSystem(platform::CreateWindowSystem(platform::Backend::kReal));
     frame::SetClock([] { return 0.0f; });  // the caret and hints hold still

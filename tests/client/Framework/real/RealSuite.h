@@ -12,6 +12,7 @@
 #include "client/Framework/DisplaySettings.h"
 #include "client/Framework/Framework.h"
 #include "tests/platform/GpuTestSupport.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/RealProgram.h"
 #include "tests/support/Xvfb.h"
 
@@ -37,29 +38,6 @@ protected:
 
 using NoWindowManager = OnXServer<false>;
 using WithWindowManager = OnXServer<true>;
-
-// Writes every lifecycle event as "<name>.<event>" into a shared log.
-class EventRecorder : public frame::IFrameObject {
-public:
-    EventRecorder(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
-    void OnCreate() override { Note("OnCreate"); }
-    void OnDestroy() override { Note("OnDestroy"); }
-    void OnDeviceCreate() override { Note("OnDeviceCreate"); }
-    void OnDeviceDestroy() override { Note("OnDeviceDestroy"); }
-    void OnDeviceRestore() override { Note("OnDeviceRestore"); }
-    void OnDeviceInvalidate() override { Note("OnDeviceInvalidate"); }
-    void OnRestore() override { Note("OnRestore"); }
-    void OnMinimize() override { Note("OnMinimize"); }
-    void OnActivate() override { Note("OnActivate"); }
-    void OnDeactivate() override { Note("OnDeactivate"); }
-    void OnResume() override { Note("OnResume"); }
-    void OnPause() override { Note("OnPause"); }
-
-private:
-    void Note(const char* event) { log_.push_back(name_ + "." + event); }
-    std::string name_;
-    Log& log_;
-};
 
 // A step that requests `change` of the current settings (kept in `wanted` when given) and
 // waits for the result, which it reads into `result` and then clears as the application does.
