@@ -52,6 +52,9 @@ SdlWindowSystem::SdlWindowSystem() {
     // SDL would turn SIGINT and SIGTERM into quit events that nobody asked for; the process
     // keeps the default handling unless the environment says otherwise.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
+    // The press that activates the window is a press like any other, as on Windows; SDL would
+    // drop one that arrives within a few milliseconds of the focus.
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_DEFAULT);
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

@@ -87,6 +87,20 @@ protected:
         ASSERT_TRUE(log_->PumpUntilMessage(WM_KEYUP, kVkF12)) << Describe(log_->All());
     }
 
+    // Moves the pointer to a client position and waits until the window has heard of it, so
+    // a press that follows lands on a window that knows the pointer is over it.
+    ::testing::AssertionResult MoveTo(int x, int y) {
+        if (!Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}))
+            return ::testing::AssertionFailure() << "xdotool mousemove failed";
+        bool arrived = log_->PumpUntil([&](const MessageLog::Messages& all) {
+            return !all.empty() && all.back().message == WM_MOUSEMOVE &&
+                   Position(all.back().lParam) == std::make_pair(x, y);
+        });
+        if (arrived) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "no move to " << x << "," << y << " in " << Describe(log_->All());
+    }
+
     std::pair<int, int> ScreenToClient(int x, int y) const {
         EXPECT_TRUE(system_->ScreenToClient(x, y));
         return {x, y};
@@ -204,11 +218,7 @@ TEST_F(SdlWindowTest, KeyStateFollowsTheKeyboard) {
 }
 
 TEST_F(SdlWindowTest, MouseArrivesAtClientPositionsAndTheWheelAtScreenPositions) {
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "30", "40"}));
-    ASSERT_TRUE(log_->PumpUntil([](const MessageLog::Messages& all) {
-        return !all.empty() && all.back().message == WM_MOUSEMOVE &&
-               Position(all.back().lParam) == std::make_pair(30, 40);
-    })) << Describe(log_->All());
+    ASSERT_TRUE(MoveTo(30, 40));
     int x = 0;
     int y = 0;
     ASSERT_TRUE(system_->GetCursorPos(x, y));
@@ -230,7 +240,7 @@ TEST_F(SdlWindowTest, MouseArrivesAtClientPositionsAndTheWheelAtScreenPositions)
 }
 
 TEST_F(SdlWindowTest, SecondPressOfAClickPairIsADoubleClick) {
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "50", "60"}));
+    ASSERT_TRUE(MoveTo(50, 60));
     ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
     ASSERT_TRUE(log_->PumpUntil([](const MessageLog::Messages& all) {
         return std::count_if(all.begin(), all.end(),
@@ -242,8 +252,9 @@ TEST_F(SdlWindowTest, SecondPressOfAClickPairIsADoubleClick) {
 }
 
 TEST_F(SdlWindowTest, DragKeepsReportingOutsideTheWindow) {
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "20", "20", "mousedown", "1"}));
-    ASSERT_TRUE(log_->PumpUntilMessage(WM_LBUTTONDOWN));
+    ASSERT_TRUE(MoveTo(20, 20));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(log_->PumpUntilMessage(WM_LBUTTONDOWN)) << Describe(log_->All());
     // The window is centred on the screen, so the screen's corner is up and left of it.
     ASSERT_TRUE(Xdotool({"mousemove", "5", "5", "mouseup", "1"}));
     ASSERT_TRUE(log_->PumpUntilMessage(WM_LBUTTONUP)) << Describe(log_->All());
@@ -265,12 +276,7 @@ TEST_F(SdlWindowTest, CursorPositionFollowsTheMouse) {
         return std::make_pair(x, y);
     };
     for (auto [x, y] : {std::make_pair(30, 40), std::make_pair(200, 100), std::make_pair(7, 300)}) {
-        ASSERT_TRUE(
-            Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}));
-        ASSERT_TRUE(log_->PumpUntil([&](const MessageLog::Messages& all) {
-            return !all.empty() && all.back().message == WM_MOUSEMOVE &&
-                   Position(all.back().lParam) == std::make_pair(x, y);
-        })) << Describe(log_->All());
+        ASSERT_TRUE(MoveTo(x, y));
         EXPECT_EQ(cursor(), std::make_pair(x, y));
     }
     ASSERT_TRUE(Xdotool({"mousedown", "1", "mousemove", "5", "5"}));
@@ -286,8 +292,8 @@ TEST_F(SdlWindowTest, CursorPositionFollowsTheMouse) {
 
 // Once the capture ends, the window hears of the mouse again only when it comes back.
 TEST_F(SdlWindowTest, DragThatEndsOutsideTheWindowLeavesNoMovesAfterIt) {
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "20", "20", "mousedown", "1",
-                         "mousemove", "5", "5", "mouseup", "1"}));
+    ASSERT_TRUE(MoveTo(20, 20));
+    ASSERT_TRUE(Xdotool({"mousedown", "1", "mousemove", "5", "5", "mouseup", "1"}));
     Settle();
     MessageLog::Messages got = log_->Only({WM_MOUSEMOVE, WM_LBUTTONUP});
     auto up = std::find_if(got.begin(), got.end(),
@@ -295,11 +301,7 @@ TEST_F(SdlWindowTest, DragThatEndsOutsideTheWindowLeavesNoMovesAfterIt) {
     ASSERT_NE(up, got.end()) << Describe(got);
     EXPECT_EQ(up + 1, got.end()) << Describe(got);
 
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "30", "40"}));
-    ASSERT_TRUE(log_->PumpUntil([](const MessageLog::Messages& all) {
-        return !all.empty() && all.back().message == WM_MOUSEMOVE &&
-               Position(all.back().lParam) == std::make_pair(30, 40);
-    })) << Describe(log_->All());
+    ASSERT_TRUE(MoveTo(30, 40));
 }
 
 TEST_F(SdlWindowTest, ResizeByTheSystemIsOneSizeMoveLoop) {
