@@ -205,12 +205,14 @@ bool Manager::OnMouseMove(const math::VEC2& position) {
 
 bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) {
     mousePos_ = position;
+    if (action == 1 && button == pressedButton_) pressedButtonHeld_ = false;
     if (!dragging_) {
         if (!hover_) return false;
         if (hover_->RealEnabled) {
             if (action == 0 || action == 2) {
                 pressed_ = hover_;
                 pressedButton_ = button;
+                pressedButtonHeld_ = true;
             }
             Event e{hover_, kMouseButton};
             e.pos = position - hover_->ClientToScreen();
@@ -459,8 +461,8 @@ math::VEC2 Manager::PlacePopup(const math::VEC2& position, const math::VEC2& siz
 // [Drag and drop]
 
 void Manager::StartDrag(Control* source, const boost::shared_ptr<DragData>& data) {
-    if (dragging_ || pressed_ != source || hover_ != source || !source->RealEnabled ||
-        !source->RealVisible)
+    if (dragging_ || pressed_ != source || hover_ != source || !pressedButtonHeld_ ||
+        !source->RealEnabled || !source->RealVisible)
         return;
     dragging_ = true;
     dragData_ = data;

@@ -140,6 +140,10 @@ private:
     bool dragging_ = false;
     Control* pressed_ = nullptr;
     int pressedButton_ = 0;
+    // Whether the button that pressed `pressed_` is still held. A press and its release that
+    // arrive in one frame are both queued before the press is handled; a drag started while
+    // handling the press would then outlive the button.
+    bool pressedButtonHeld_ = false;
     boost::shared_ptr<DragData> dragData_;
     std::deque<Event> events_;
     std::vector<Control*> deleteLater_;

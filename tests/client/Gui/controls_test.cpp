@@ -139,8 +139,20 @@ TEST_F(Controls, ButtonClicksOnlyWhenReleasedOverIt) {
         [&] { program.Move(60, 55); },  // back in before the release
         [&] { program.Release(60, 55); },
         [] {},
+        [&] {
+            EXPECT_EQ(clicks, 1);
+            program.Click(50, 50);  // press and release within one frame
+        },
+        [] {},
+        [&] {
+            EXPECT_EQ(clicks, 2);
+            EXPECT_FALSE(program.Gui().IsDragging()) << "no capture outlives the button";
+            program.Click(250, 150);  // the window's own client area, not the button
+        },
+        [] {},
     });
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(button->IsPressed());
 }
 
 TEST_F(Controls, EnterClicksOnKeyDownSpaceOnKeyUp) {
