@@ -20,6 +20,7 @@
 #include "client/Res_d3d/Res_d3d.h"
 #include "demo/AboutWindow.h"
 #include "demo/DragDropWindow.h"
+#include "demo/LoginWindow.h"
 #include "demo/MenuButton.h"
 #include "demo/StatsWindow.h"
 #include "demo/StringHints.h"
@@ -218,6 +219,9 @@ void Application::Open(MenuCommand kind) {
             break;
         case kDragDrop:
             slot->window = new DragDropWindow(rect);
+            break;
+        case kLogin:
+            slot->window = new LoginWindow(rect);
             break;
         default:
             return;  // windows this program does not have yet

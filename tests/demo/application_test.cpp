@@ -8,12 +8,15 @@
 #include "client/Framework/DisplaySettings.h"
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gfx2D/Sprite.h"
+#include "client/Gui/Button.h"
+#include "client/Gui/Edit.h"
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Label.h"
 #include "client/Gui/Manager.h"
 #include "client/ResMngr/ResMngr.h"
 #include "demo/Application.h"
 #include "demo/DragDropWindow.h"
+#include "demo/LoginWindow.h"
 #include "tests/support/NullProgram.h"
 
 namespace {
@@ -94,10 +97,12 @@ TEST_F(ApplicationTest, CursorTokensChooseSystemCursorsByTheirExactType) {
         gui::Manager& gui = gui::Manager::Get();
         auto& calls = program.Window().GetCalls();
         std::size_t before = calls.cursors.size();
-        for (gui::Cursor* c : std::vector<gui::Cursor*>{&size, &outside, &letter, gui::StandardCursors[gui::Hand],
-                                                         &foreign, &other, nullptr})
+        for (gui::Cursor* c :
+             std::vector<gui::Cursor*>{&size, &outside, &letter, gui::StandardCursors[gui::Hand],
+                                       &foreign, &other, nullptr})
             gui.OnCursorChange(c);
-        shown.assign(calls.cursors.begin() + static_cast<std::ptrdiff_t>(before), calls.cursors.end());
+        shown.assign(calls.cursors.begin() + static_cast<std::ptrdiff_t>(before),
+                     calls.cursors.end());
     }});
     using platform::SystemCursor;
     EXPECT_EQ(shown, (std::vector<SystemCursor>{SystemCursor::kSizeWE, SystemCursor::kArrow,
@@ -109,7 +114,8 @@ TEST_F(ApplicationTest, CursorTokensChooseSystemCursorsByTheirExactType) {
 TEST_F(ApplicationTest, LostDeviceDrawsNothingButTheFramesGoOn) {
     std::string before, during;
     std::vector<std::string> callsWhileLost;
-    Run({[&] {}, [&] {
+    Run({[&] {},
+         [&] {
              before = StatsText();
              frame::GetDevice()->SimulateDeviceLoss();
          },
@@ -125,14 +131,16 @@ TEST_F(ApplicationTest, LostDeviceDrawsNothingButTheFramesGoOn) {
          }});
     EXPECT_NE(before, during) << "the statistics keep updating";
     for (const std::string& call : callsWhileLost)
-        EXPECT_TRUE(call != "Clear" && call != "BeginScene" && call.find("Draw") == std::string::npos)
+        EXPECT_TRUE(call != "Clear" && call != "BeginScene" &&
+                    call.find("Draw") == std::string::npos)
             << call << " while the device was lost";
     const std::string log = LogText();
     EXPECT_NE(log.find("Application::OnMinimize\r\nApplication::OnDeviceInvalidate\r\n"),
               std::string::npos);
-    EXPECT_NE(log.find("Application::OnPause\r\nApplication::OnDeviceRestore. Resolution= 800 x 600\r\n"
-                       "Application::OnResume\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("Application::OnPause\r\nApplication::OnDeviceRestore. Resolution= 800 x 600\r\n"
+                 "Application::OnResume\r\n"),
+        std::string::npos)
         << log;
 }
 
@@ -152,16 +160,69 @@ TEST_F(ApplicationTest, SettingsChangeResultIsLoggedOnce) {
     EXPECT_NE(log.find("Resolution= 1024 x 768"), std::string::npos);
 }
 
+// Opened from the main menu; both buttons and Enter in either field close it.
+TEST_F(ApplicationTest, LoginWindowClosesByEitherButtonOrEnter) {
+    auto& w = program.Window();
+    auto click = [&](math::VEC2 p) {
+        w.InjectMouseMove(static_cast<int>(p.x), static_cast<int>(p.y));
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
+                            static_cast<int>(p.x), static_cast<int>(p.y));
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
+                            static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    // The child's middle on the screen: 0 note, 1 login, 2 password, 3 OK, 4 Anuluj.
+    auto child = [&](std::size_t index) {
+        auto* window = dynamic_cast<gui::CompositeControl*>(application->GetWindow(kLogin));
+        gui::Control* c = window->GetChildren()[index];
+        return c->ClientToScreen() +
+               math::VEC2(c->GetRect().Width() / 2, c->GetRect().Height() / 2);
+    };
+    std::vector<test::NullProgram::Step> steps;
+    auto then = [&](test::NullProgram::Step step) {
+        steps.push_back(std::move(step));
+        steps.push_back([] {});
+        steps.push_back([] {});
+    };
+    struct Way {
+        const char* name;
+        std::size_t child;
+        bool enter;
+    };
+    for (Way way : {Way{"OK", 3, false}, Way{"Anuluj", 4, false},
+                    Way{"Enter in the login", 1, true}, Way{"Enter in the password", 2, true}}) {
+        then([&] { click({40, 40}); });   // the menu button's disc
+        then([&] { click({30, 109}); });  // the menu's second item
+        then([&, way] {
+            ASSERT_NE(dynamic_cast<LoginWindow*>(application->GetWindow(kLogin)), nullptr)
+                << way.name;
+            click(child(way.child));
+        });
+        if (way.enter) {
+            then([&, way] {
+                auto* edit = dynamic_cast<gui::Edit*>(gui::Manager::Get().GetFocus());
+                ASSERT_NE(edit, nullptr) << way.name;
+                w.InjectText("abc");
+                w.InjectKeyDown(platform::VK_RETURN);
+                w.InjectKeyUp(platform::VK_RETURN);
+            });
+        }
+        then([&, way] { EXPECT_EQ(application->GetWindow(kLogin), nullptr) << way.name; });
+    }
+    Run(std::move(steps));
+}
+
 TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
     Run({[&] { EXPECT_NE(application->GetWindow(kStats), nullptr); }});
     // After Go the application is gone from the manager's delegates and its cursors are
     // deleted; deleting the queued controls now (as at process exit) reaches neither.
     EXPECT_TRUE(gui::Manager::Get().OnCursorChange.IsEmpty());
-    for (gui::Cursor* cursor : gui::StandardCursors) EXPECT_EQ(cursor, nullptr);
+    for (gui::Cursor* cursor : gui::StandardCursors)
+        EXPECT_EQ(cursor, nullptr);
     delete application;
     application = nullptr;
     gui::Manager::Destroy();
-    EXPECT_NE(LogText().find("Application::OnDestroy\r\nApplication::~Application\r\n"), std::string::npos);
+    EXPECT_NE(LogText().find("Application::OnDestroy\r\nApplication::~Application\r\n"),
+              std::string::npos);
 }
 
 }  // namespace
