@@ -15,6 +15,8 @@ namespace gui {
 
 class CompositeControl;
 
+inline constexpr unsigned kNone = 0xFFFFFFFF;  // "no index": no tab, no item, no selection
+
 class Control {
 public:
     // With a parent, the parent owns the control from now on; without one, the control is a

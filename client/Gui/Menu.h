@@ -8,7 +8,6 @@
 
 #include "client/Gui/Control.h"
 #include "client/Gui/Delegate.h"
-#include "client/Gui/TabControl.h"
 
 namespace gui {
 

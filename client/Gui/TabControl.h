@@ -9,8 +9,6 @@
 
 namespace gui {
 
-inline constexpr unsigned kNone = 0xFFFFFFFF;  // "no index"
-
 class TabControl : public CompositeControl {
 public:
     class Tab : public CompositeControl {
