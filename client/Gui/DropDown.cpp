@@ -24,6 +24,10 @@ void Open(List& list, const Control& owner) {
     math::VEC2 corner = owner.ClientToScreen() + math::VEC2(0, owner.GetRect().Height());
     math::VEC2 size(list.GetRect().Width(), list.GetRect().Height());
     math::VEC2 q = manager.PlacePopup(corner, size);
+    // Flipped up from the bottom corner, the list would cover the box it belongs to: it goes
+    // above the box instead, when there is room.
+    float above = corner.y - owner.GetRect().Height() - size.y;
+    if (q.y < corner.y && above >= 0) q.y = above;
     list.SetRect(math::RECTF(q.x, q.y, q.x + size.x, q.y + size.y));
     list.UpdateLayout();
     list.SetVisible(true);
