@@ -22,6 +22,7 @@
 #include "demo/DragDropWindow.h"
 #include "demo/LoginWindow.h"
 #include "demo/MenuButton.h"
+#include "demo/PuzzleWindow.h"
 #include "demo/StatsWindow.h"
 #include "demo/StringHints.h"
 #include "platform/WindowSystem.h"
@@ -222,6 +223,9 @@ void Application::Open(MenuCommand kind) {
             break;
         case kLogin:
             slot->window = new LoginWindow(rect);
+            break;
+        case kPuzzle:
+            slot->window = new PuzzleWindow(rect);
             break;
         default:
             return;  // windows this program does not have yet

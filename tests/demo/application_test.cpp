@@ -13,10 +13,13 @@
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Label.h"
 #include "client/Gui/Manager.h"
+#include "client/Gui/TextComboBox.h"
+#include "client/Gui/StringList.h"
 #include "client/ResMngr/ResMngr.h"
 #include "demo/Application.h"
 #include "demo/DragDropWindow.h"
 #include "demo/LoginWindow.h"
+#include "demo/PuzzleWindow.h"
 #include "tests/support/NullProgram.h"
 
 namespace {
@@ -208,6 +211,61 @@ TEST_F(ApplicationTest, LoginWindowClosesByEitherButtonOrEnter) {
         }
         then([&, way] { EXPECT_EQ(application->GetWindow(kLogin), nullptr) << way.name; });
     }
+    Run(std::move(steps));
+}
+
+// Guesses typed into the puzzle's combo box and sent with Enter.
+TEST_F(ApplicationTest, PuzzleNarrowsTheRangeAndEndsWithAWin) {
+    auto& w = program.Window();
+    auto click = [&](float x, float y) {
+        w.InjectMouseMove(static_cast<int>(x), static_cast<int>(y));
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
+                            static_cast<int>(x), static_cast<int>(y));
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
+                            static_cast<int>(x), static_cast<int>(y));
+    };
+    auto window = [&] {
+        return dynamic_cast<gui::CompositeControl*>(application->GetWindow(kPuzzle));
+    };
+    auto text = [&] { return static_cast<gui::Label*>(window()->GetChildren()[0])->Text; };
+    auto combo = [&] { return static_cast<gui::TextComboBox*>(window()->GetChildren()[1]); };
+    const std::string intro =
+        "Zgadnij, ile linii kodu ma kontrolka EDIT. Można się pomylić o 10.\n\n";
+    std::vector<test::NullProgram::Step> steps;
+    auto then = [&](test::NullProgram::Step step) {
+        steps.push_back(std::move(step));
+        steps.push_back([] {});
+        steps.push_back([] {});
+    };
+    auto guess = [&](const std::string& typed, const std::string& expected) {
+        then([&, typed] {
+            combo()->GetEdit()->SetText("");  // a refused guess stays in the box
+            w.InjectText(typed);
+            w.InjectKeyDown(platform::VK_RETURN);
+            w.InjectKeyUp(platform::VK_RETURN);
+        });
+        then([&, typed, expected] { EXPECT_EQ(text(), intro + expected) << "after " << typed; });
+    };
+    then([&] { click(40, 40); });
+    then([&] { click(30, 197); });  // "Zagadka"
+    then([&] {
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(text(), intro + "Liczba mieści się w przedziale 0..2000");
+        combo()->GetEdit()->Focus();
+    });
+    guess("1000", "Liczba mieści się w przedziale 1000..2000");
+    guess("1500", "Liczba mieści się w przedziale 1000..1500");
+    guess("1600", "Liczba mieści się w przedziale 1000..1500");
+    guess("abc", "Liczba mieści się w przedziale 1000..1500");
+    guess("-", "Liczba mieści się w przedziale 1000..1500");
+    guess("99999999999", "Liczba mieści się w przedziale 1000..1500");
+    guess("+1270", "Brawo!\nPrawidłowa odpowiedź to 1278.\nWygrałeś po 4 próbach.");
+    then([&] {
+        EXPECT_FALSE(combo()->IsRealEnabled());
+        EXPECT_FALSE(window()->GetChildren()[2]->IsRealEnabled()) << "OK";
+        EXPECT_EQ(combo()->GetList()->GetStrings().Items,
+                  (std::vector<std::string>{"1000", "1500", "1600", "+1270"}));
+    });
     Run(std::move(steps));
 }
 
