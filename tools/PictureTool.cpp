@@ -107,9 +107,9 @@ void ExtrudeGutters(cairo_surface_t* sheet) {
 void Arrow(cairo_t* cr, double angle) {
     cairo_translate(cr, kCell / 2.0, kCell / 2.0);
     cairo_rotate(cr, angle);
-    cairo_move_to(cr, 0, -5);
-    cairo_line_to(cr, 6, 3);
-    cairo_line_to(cr, -6, 3);
+    cairo_move_to(cr, 0, -5.5);
+    cairo_line_to(cr, 7, 4);
+    cairo_line_to(cr, -7, 4);
     cairo_close_path(cr);
     Set(cr, kWhite);
     cairo_fill(cr);
@@ -128,7 +128,7 @@ bool WriteGuiSheet(const std::string& folder) {
         Set(cr, kPanelBorder);
         cairo_stroke(cr);
     });
-    // Cells 9..12: arrows up, down, left, right; 13: transparent, for insets around them.
+    // Cells 9..12: arrows up, down, left, right, filling the cell: they are drawn small.
     DrawCell(sheet, 9, [](cairo_t* cr) { Arrow(cr, 0); });
     DrawCell(sheet, 10, [](cairo_t* cr) { Arrow(cr, M_PI); });
     DrawCell(sheet, 11, [](cairo_t* cr) { Arrow(cr, -M_PI / 2); });
