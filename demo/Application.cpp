@@ -20,6 +20,7 @@
 #include "client/Res_d3d/Res_d3d.h"
 #include "demo/AboutWindow.h"
 #include "demo/DragDropWindow.h"
+#include "demo/FontPlayWindow.h"
 #include "demo/LoginWindow.h"
 #include "demo/MenuButton.h"
 #include "demo/PuzzleWindow.h"
@@ -226,6 +227,9 @@ void Application::Open(MenuCommand kind) {
             break;
         case kPuzzle:
             slot->window = new PuzzleWindow(rect);
+            break;
+        case kFontPlay:
+            slot->window = new FontPlayWindow(rect);
             break;
         default:
             return;  // windows this program does not have yet

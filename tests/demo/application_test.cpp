@@ -13,11 +13,13 @@
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Label.h"
 #include "client/Gui/Manager.h"
-#include "client/Gui/TextComboBox.h"
 #include "client/Gui/StringList.h"
+#include "client/Gui/TextComboBox.h"
 #include "client/ResMngr/ResMngr.h"
+#include "client/Res_d3d/Font.h"
 #include "demo/Application.h"
 #include "demo/DragDropWindow.h"
+#include "demo/FontPlayWindow.h"
 #include "demo/LoginWindow.h"
 #include "demo/PuzzleWindow.h"
 #include "tests/support/NullProgram.h"
@@ -265,6 +267,73 @@ TEST_F(ApplicationTest, PuzzleNarrowsTheRangeAndEndsWithAWin) {
         EXPECT_FALSE(window()->GetChildren()[2]->IsRealEnabled()) << "OK";
         EXPECT_EQ(combo()->GetList()->GetStrings().Items,
                   (std::vector<std::string>{"1000", "1500", "1600", "+1270"}));
+    });
+    Run(std::move(steps));
+}
+
+// The font play window reads its controls into what the preview draws with.
+TEST_F(ApplicationTest, FontPlayFollowsItsControls) {
+    auto& w = program.Window();
+    auto click = [&](math::VEC2 p) {
+        w.InjectMouseMove(static_cast<int>(p.x), static_cast<int>(p.y));
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
+                            static_cast<int>(p.x), static_cast<int>(p.y));
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
+                            static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    auto key = [&](std::uint32_t k) {
+        w.InjectKeyDown(k);
+        w.InjectKeyUp(k);
+    };
+    auto window = [&] { return dynamic_cast<FontPlayWindow*>(application->GetWindow(kFontPlay)); };
+    // Children in creation order: 1 text, 3 font combo box, 7 size track bar, 8 size box,
+    // 18..21 the wrapping radio buttons.
+    auto child = [&](std::size_t i) { return window()->GetChildren()[i]; };
+    auto middle = [&](std::size_t i) {
+        return child(i)->ClientToScreen() + math::VEC2(12, child(i)->GetRect().Height() / 2);
+    };
+    auto font = [](const char* name) {
+        return res::GetManager().MustGetResourceEx<res::Font>(name);
+    };
+    std::vector<test::NullProgram::Step> steps;
+    auto then = [&](test::NullProgram::Step step) {
+        steps.push_back(std::move(step));
+        steps.push_back([] {});
+        steps.push_back([] {});
+    };
+    then([&] { click({40, 40}); });
+    then([&] { click({30, 153}); });  // "Zabawa czcionką"
+    then([&] {
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(window()->GetText(), "Hello World!");
+        EXPECT_EQ(window()->GetFont(), font("Font02"));
+        EXPECT_EQ(window()->GetSize(), 14.0f);
+        EXPECT_EQ(window()->GetFlags(), res::TEXT_WORD_WRAP | res::TEXT_CENTER | res::TEXT_MIDDLE);
+        click(middle(18));  // "Jedna linia"
+    });
+    then([&] {
+        EXPECT_EQ(window()->GetFlags(),
+                  res::TEXT_SINGLE_LINE | res::TEXT_CENTER | res::TEXT_MIDDLE);
+        click(middle(3));  // the font combo box opens its list under itself
+    });
+    then([&] {
+        math::VEC2 below =
+            child(3)->ClientToScreen() + math::VEC2(20, child(3)->GetRect().Height());
+        click(below + math::VEC2(0, 2 + 18 + 9));  // the second entry
+    });
+    then([&] {
+        EXPECT_EQ(window()->GetFont(), font("Font03"));
+        click(middle(8));  // the size box: everything selected
+    });
+    then([&] { key(platform::VK_DELETE); });
+    then([&] {
+        EXPECT_EQ(window()->GetSize(), 0.0f) << "an empty size draws nothing";
+        child(7)->Focus();
+        key(platform::VK_RIGHT);
+    });
+    then([&] {
+        EXPECT_EQ(static_cast<gui::Edit*>(child(8))->GetText(), "15");
+        EXPECT_EQ(window()->GetSize(), 15.0f);
     });
     Run(std::move(steps));
 }
