@@ -234,17 +234,20 @@ bool WriteGuiSheet(const std::string& folder) {
         cairo_paint(cr);
     });
     // Cells 64..72: sunken (fields, client panels, boxes): dark above and left, light below.
+    // Its edges are drawn 2 units thick from whole cells, so each line takes half a cell: one
+    // unit on the screen.
     DrawNine(sheet, 64, [](cairo_t* cr, double s) {
+        const double line = kCell / 2.0;
         Set(cr, kField);
         cairo_rectangle(cr, 0, 0, s, s);
         cairo_fill(cr);
         Set(cr, kFieldDark);
-        cairo_rectangle(cr, 0, 0, s, 2);
-        cairo_rectangle(cr, 0, 0, 2, s);
+        cairo_rectangle(cr, 0, 0, s, line);
+        cairo_rectangle(cr, 0, 0, line, s);
         cairo_fill(cr);
         Set(cr, kFieldLight);
-        cairo_rectangle(cr, 2, s - 2, s - 2, 2);
-        cairo_rectangle(cr, s - 2, 2, 2, s - 2);
+        cairo_rectangle(cr, line, s - line, s - line, line);
+        cairo_rectangle(cr, s - line, line, line, s - line);
         cairo_fill(cr);
     });
     // Cells 80..88: tab header, raised with rounded top corners and an open bottom.

@@ -10,12 +10,15 @@
 #include "client/Gfx2D/Sprite.h"
 #include "client/Gui/Button.h"
 #include "client/Gui/CheckBox.h"
+#include "client/Gui/Edit.h"
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Label.h"
 #include "client/Gui/Manager.h"
 #include "client/Gui/Menu.h"
 #include "client/Gui/RadioButton.h"
+#include "client/Gui/StringList.h"
 #include "client/Gui/TabControl.h"
+#include "client/Gui/TrackBar.h"
 #include "client/Gui/Window.h"
 #include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
@@ -78,8 +81,12 @@ TEST(ShowcaseGolden, WindowWithEveryBasicControlAndAnOpenMenu) {
             gui::GuiFont = res::GetManager().MustGetResourceEx<res::Font>("Font02");
 
             window = new gui::Window(RECTF(20, 20, 520, 400), "Kontrolki – przegląd");
-            auto place = [](gui::Control* c, float l, float t, float r, float b) { c->SetRect(RECTF(l, t, r, b)); };
-            place(new gui::Label(window, "Przyciski w czterech stanach:", res::TEXT_LEFT | res::TEXT_MIDDLE | res::TEXT_SINGLE_LINE), 10, 6, 300, 26);
+            auto place = [](gui::Control* c, float l, float t, float r, float b) {
+                c->SetRect(RECTF(l, t, r, b));
+            };
+            place(new gui::Label(window, "Przyciski w czterech stanach:",
+                                 res::TEXT_LEFT | res::TEXT_MIDDLE | res::TEXT_SINGLE_LINE),
+                  10, 6, 300, 26);
             place(new gui::Button(window, "Zwykły", true), 10, 32, 110, 58);
             auto* focused = new gui::Button(window, "Aktywny", true);
             place(focused, 120, 32, 220, 58);
@@ -97,17 +104,36 @@ TEST(ShowcaseGolden, WindowWithEveryBasicControlAndAnOpenMenu) {
             }
             const char* radios[] = {"Mały", "Średni", "Duży"};
             for (int i = 0; i < 3; ++i)
-                place(new gui::RadioButton(window, radios[i], 41, i == 1), 220, 70 + 24.0f * i, 400, 92 + 24.0f * i);
+                place(new gui::RadioButton(window, radios[i], 41, i == 1), 220, 70 + 24.0f * i, 400,
+                      92 + 24.0f * i);
             auto* tabs = new gui::TabControl(window);
             place(tabs, 10, 150, 480, 340);
             tabs->AddTab("Ogólne");
             gui::TabControl::Tab* second = tabs->AddTab("Grafika");
             tabs->AddTab("Dźwięk");
             tabs->SelectTab(1);
-            place(new gui::Label(second, "Zawartość drugiej zakładki, zawijana po słowach, gdy "
-                                         "tekst nie mieści się w jednym wierszu.",
+            place(new gui::Label(second,
+                                 "Zawartość drugiej zakładki, zawijana po słowach, gdy "
+                                 "tekst nie mieści się w jednym wierszu.",
                                  res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_WORD_WRAP),
                   10, 10, 300, 80);
+            auto* edit = new gui::Edit(second, false);
+            edit->SetText("Zażółć gęślą jaźń");
+            place(edit, 10, 50, 200, 74);
+            auto* password = new gui::Edit(second, true);
+            password->SetText("tajne");
+            place(password, 10, 80, 200, 104);
+            auto* track = new gui::TrackBar(second);
+            track->SetRange(0, 1, 0.1);
+            track->SetValue(0.6);
+            place(track, 10, 110, 200, 134);
+            auto* list = new gui::StringList(second);
+            for (const char* item :
+                 {"Pierwsza", "Druga", "Trzecia", "Czwarta", "Piąta", "Szósta", "Siódma"})
+                list->GetStrings().Items.push_back(item);
+            list->GetStrings().SetSelected(2);
+            place(list, 220, 50, 450, 150);
+            list->UpdateLayout();
             focused->Focus();
             menu = new gui::Menu;
             menu->AddItem("Otwórz", "Ctrl+O", 1);
@@ -135,7 +161,8 @@ TEST(ShowcaseGolden, WindowWithEveryBasicControlAndAnOpenMenu) {
     gui::GuiSprite = nullptr;
     gui::GuiFont = nullptr;
     ASSERT_EQ(width, 800u);
-    test::GoldenResult result = test::CompareWithGolden("gui-controls", pixels, width, height, 12, 40);
+    test::GoldenResult result =
+        test::CompareWithGolden("gui-controls", pixels, width, height, 12, 40);
     EXPECT_TRUE(result.matches) << result.message;
 }
 
