@@ -1,6 +1,7 @@
 // The demo's desktop, frame by frame: start-up to the first finished frame, and the CPU time and
 // draw calls of one frame with the main menu open, on the null device (our own code alone) and
-// on the OpenGL device (SDL's offscreen driver, llvmpipe).
+// on the OpenGL device (SDL's offscreen driver, llvmpipe). Then two controls whose cost could
+// grow with their content: a frame with a long list, and a keystroke in a long text.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +13,11 @@
 #include "client/Framework/Framework.h"
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gfx2D/Sprite.h"
+#include "client/Gui/Edit.h"
 #include "client/Gui/Manager.h"
 #include "client/Gui/Menu.h"
+#include "client/Gui/ScrollBar.h"
+#include "client/Gui/StringList.h"
 #include "client/ResMngr/ResMngr.h"
 #include "demo/Application.h"
 #include "platform/null/NullDevice.h"
@@ -30,7 +34,8 @@ public:
     explicit Desktop(bool real) : folder_(fs::temp_directory_path() / "veldmoor-bench") {
         fs::create_directories(folder_);
         for (const auto& entry : fs::directory_iterator(VELDMOOR_DATA_DIR))
-            fs::copy(entry.path(), folder_ / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy(entry.path(), folder_ / entry.path().filename(),
+                     fs::copy_options::overwrite_existing);
         previous_ = fs::current_path();
         fs::current_path(folder_);
         frame::ResetFramework();
@@ -101,8 +106,64 @@ void FrameWithMenuOpen(benchmark::State& state, bool real) {
 }
 
 BENCHMARK_CAPTURE(StartupToFirstFrame, null_device, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StartupToFirstFrame, gl_device, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(StartupToFirstFrame, gl_device, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(FrameWithMenuOpen, null_device, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FrameWithMenuOpen, gl_device, true)->Unit(benchmark::kMicrosecond);
+
+// A frame of the desktop with a string list of range(0) items scrolled to its middle: only the
+// visible rows should cost anything.
+void FrameWithLongList(benchmark::State& state) {
+    Desktop desktop(false);
+    gui::StringList* list = nullptr;
+    int frames = 0;
+    desktop.Run([&] {
+        if (frames++ == 0) {
+            list = new gui::StringList(nullptr);
+            list->SetRect(math::RECTF(200, 100, 500, 500));
+            for (int64_t i = 0; i < state.range(0); ++i)
+                list->GetStrings().Items.push_back("Pozycja " + std::to_string(i));
+            list->UpdateLayout();
+            list->GetScrollBar()->SetValue(list->GetScrollBar()->Max / 2);
+            return true;
+        }
+        if (frames < 4) return true;
+        return state.KeepRunning();
+    });
+    delete list;
+}
+
+// One typed character and one backspace in an edit box holding range(0) characters, through
+// the manager's queue as typing arrives.
+void KeystrokesInLongText(benchmark::State& state) {
+    Desktop desktop(false);
+    gui::Edit* edit = nullptr;
+    int frames = 0;
+    desktop.Run([&] {
+        if (frames++ == 0) {
+            edit = new gui::Edit(nullptr, false);
+            edit->SetRect(math::RECTF(200, 100, 500, 124));
+            edit->SetText(std::string(static_cast<std::size_t>(state.range(0)), 'w'));
+            edit->SelectAllOnFocus = false;  // a selection would swallow the text at once
+            edit->Focus();
+            return true;
+        }
+        if (frames < 4) return true;
+        gui::Manager& gui = gui::Manager::Get();
+        for (auto _ : state) {
+            gui.OnChar('a');
+            gui.OnChar('\b');
+            gui.ProcessEvents();
+        }
+        if (edit->GetText().size() != static_cast<std::size_t>(state.range(0)))
+            state.SkipWithError("the keystrokes did not reach the edit box");
+        return false;
+    });
+    delete edit;
+}
+
+BENCHMARK(FrameWithLongList)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeystrokesInLongText)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
