@@ -22,6 +22,7 @@
 #include "demo/DragDropWindow.h"
 #include "demo/LoginWindow.h"
 #include "demo/MenuButton.h"
+#include "demo/SettingsWindow.h"
 #include "demo/StatsWindow.h"
 #include "demo/StringHints.h"
 #include "platform/WindowSystem.h"
@@ -223,6 +224,9 @@ void Application::Open(MenuCommand kind) {
         case kLogin:
             slot->window = new LoginWindow(rect);
             break;
+        case kSettings:
+            slot->window = new SettingsWindow(rect);
+            break;
         default:
             return;  // windows this program does not have yet
     }
@@ -343,16 +347,20 @@ void Application::DrawFrame() {
 }
 
 void Application::ReportSettingsChange() {
+    // After OK the window is already closed: the result is then only logged.
+    auto* settingsWindow = static_cast<SettingsWindow*>(GetWindow(kSettings));
     switch (frame::GetSettingsChangeState()) {
         case frame::SETTINGS_PENDING:
             Log("Settings change state == PENDING", 2);
             break;
         case frame::SETTINGS_SUCCEEDED:
             Log("Settings change state == SUCCEEDED", 2);
+            if (settingsWindow) settingsWindow->OnSettingsChanged(true);
             frame::SetSettingsChangeState(frame::SETTINGS_NONE);
             break;
         case frame::SETTINGS_FAILED:
             Log("Settings change state == FAILED", 2);
+            if (settingsWindow) settingsWindow->OnSettingsChanged(false);
             frame::SetSettingsChangeState(frame::SETTINGS_NONE);
             break;
         case frame::SETTINGS_NONE:
