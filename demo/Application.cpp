@@ -24,6 +24,7 @@
 #include "demo/LoginWindow.h"
 #include "demo/MenuButton.h"
 #include "demo/PuzzleWindow.h"
+#include "demo/SettingsWindow.h"
 #include "demo/StatsWindow.h"
 #include "demo/StringHints.h"
 #include "platform/WindowSystem.h"
@@ -231,6 +232,9 @@ void Application::Open(MenuCommand kind) {
         case kFontPlay:
             slot->window = new FontPlayWindow(rect);
             break;
+        case kSettings:
+            slot->window = new SettingsWindow(rect);
+            break;
         default:
             return;  // windows this program does not have yet
     }
@@ -351,16 +355,20 @@ void Application::DrawFrame() {
 }
 
 void Application::ReportSettingsChange() {
+    // After OK the window is already closed: the result is then only logged.
+    auto* settingsWindow = static_cast<SettingsWindow*>(GetWindow(kSettings));
     switch (frame::GetSettingsChangeState()) {
         case frame::SETTINGS_PENDING:
             Log("Settings change state == PENDING", 2);
             break;
         case frame::SETTINGS_SUCCEEDED:
             Log("Settings change state == SUCCEEDED", 2);
+            if (settingsWindow) settingsWindow->OnSettingsChanged(true);
             frame::SetSettingsChangeState(frame::SETTINGS_NONE);
             break;
         case frame::SETTINGS_FAILED:
             Log("Settings change state == FAILED", 2);
+            if (settingsWindow) settingsWindow->OnSettingsChanged(false);
             frame::SetSettingsChangeState(frame::SETTINGS_NONE);
             break;
         case frame::SETTINGS_NONE:
