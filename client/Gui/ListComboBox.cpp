@@ -88,7 +88,10 @@ void ListComboBox::OnDraw(const math::VEC2&) {
     math::RECTF inset(2, 2, w - kButtonWidth - 2, h - 2);
     IListModel* model = List_ ? List_->GetModel() : nullptr;
     if (model && model->GetSelected() < model->GetCount()) {
+        // A long item stops at the box instead of running under the button.
+        canvas.PushClip(inset);
         List_->DrawItem(inset, model->GetSelected());
+        canvas.PopClip();
         canvas.SetSprite(GuiSprite);  // the list may have drawn with other resources
     }
     if (IsFocused()) {
