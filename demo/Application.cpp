@@ -19,6 +19,7 @@
 #include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
 #include "demo/AboutWindow.h"
+#include "demo/BrowserWindow.h"
 #include "demo/DragDropWindow.h"
 #include "demo/LoginWindow.h"
 #include "demo/MenuButton.h"
@@ -222,6 +223,9 @@ void Application::Open(MenuCommand kind) {
             break;
         case kLogin:
             slot->window = new LoginWindow(rect);
+            break;
+        case kBrowser:
+            slot->window = new BrowserWindow(rect);
             break;
         default:
             return;  // windows this program does not have yet
