@@ -19,6 +19,7 @@
 #include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
 #include "demo/AboutWindow.h"
+#include "demo/BrowserWindow.h"
 #include "demo/DragDropWindow.h"
 #include "demo/FontPlayWindow.h"
 #include "demo/LoginWindow.h"
@@ -235,8 +236,11 @@ void Application::Open(MenuCommand kind) {
         case kSettings:
             slot->window = new SettingsWindow(rect);
             break;
+        case kBrowser:
+            slot->window = new BrowserWindow(rect);
+            break;
         default:
-            return;  // windows this program does not have yet
+            return;  // not a window
     }
     slot->window->OnClose.Bind(this, &Application::OnWindowClose);
 }
