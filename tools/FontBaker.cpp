@@ -69,6 +69,32 @@ int Pack(std::vector<BakedGlyph>& glyphs, int padding) {
 
 }  // namespace
 
+// A glyph only a row or two high (the underscore) fades away when the font is drawn at half its
+// baked size: it is given three rows, the extra ones copies of its strongest row.
+void ThickenFlatGlyph(BakedGlyph& g) {
+    constexpr int kMinRows = 3;
+    if (g.height == 0 || g.height >= kMinRows) return;
+    std::vector<unsigned char> strongest(g.coverage.begin(), g.coverage.begin() + g.width);
+    for (int row = 1; row < g.height; ++row)
+        for (int col = 0; col < g.width; ++col)
+            strongest[static_cast<std::size_t>(col)] =
+                std::max(strongest[static_cast<std::size_t>(col)],
+                         g.coverage[static_cast<std::size_t>(row * g.width + col)]);
+    int above = (kMinRows - g.height) / 2;
+    std::vector<unsigned char> thick;
+    for (int row = 0; row < kMinRows; ++row) {
+        int source = row - above;
+        if (source >= 0 && source < g.height)
+            thick.insert(thick.end(), g.coverage.begin() + source * g.width,
+                         g.coverage.begin() + (source + 1) * g.width);
+        else
+            thick.insert(thick.end(), strongest.begin(), strongest.end());
+    }
+    g.coverage = std::move(thick);
+    g.top += above;
+    g.height = kMinRows;
+}
+
 int main(int argc, char** argv) {
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s <font.ttf> <pixel size> <output folder> <name>\n", argv[0]);
@@ -104,6 +130,7 @@ int main(int argc, char** argv) {
         for (int row = 0; row < g.height; ++row)
             std::copy_n(slot->bitmap.buffer + row * slot->bitmap.pitch, g.width,
                         g.coverage.begin() + row * g.width);
+        ThickenFlatGlyph(g);
         glyphs.push_back(std::move(g));
     }
 
