@@ -40,7 +40,8 @@ bool ReadClipboardLine(std::string& line) {
     if (!system) return false;
     line = system->GetClipboardText();
     if (line.empty()) return false;
-    line.erase(std::min(line.find('\n'), line.find('\r')), std::string::npos);
+    std::size_t lineEnd = line.find_first_of("\r\n");
+    if (lineEnd != std::string::npos) line.erase(lineEnd);
     return true;
 }
 

@@ -103,6 +103,12 @@ void DemoProcess::Key(const std::string& key) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+void DemoProcess::Chord(const std::string& modifier, const std::string& key) {
+    Xdotool({"keydown", modifier, "key", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Xdotool({"keyup", modifier});
+}
+
 Image DemoProcess::Screenshot(const std::string& keepAs) {
     std::string file = dir_.File("Screenshot-" + std::to_string(++screenshots_) + ".png");
     Key("F12");

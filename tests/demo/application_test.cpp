@@ -22,6 +22,7 @@
 #include "demo/FontPlayWindow.h"
 #include "demo/LoginWindow.h"
 #include "demo/PuzzleWindow.h"
+#include "tests/demo/ApplicationFrames.h"
 #include "tests/support/NullProgram.h"
 
 namespace {
@@ -52,14 +53,7 @@ protected:
         delete log;
     }
     int Run(std::vector<test::NullProgram::Step> steps) {
-        std::vector<test::NullProgram::Step> frames;
-        for (auto& step : steps) {
-            frames.push_back([this, step = std::move(step)] {
-                step();
-                application->FrameStep();
-            });
-        }
-        return program.Run(std::move(frames));
+        return test::RunApplication(program, *application, std::move(steps));
     }
     std::string StatsText() {
         auto* window = dynamic_cast<gui::CompositeControl*>(application->GetWindow(kStats));

@@ -18,6 +18,7 @@
 #include "demo/Application.h"
 #include "demo/BrowserWindow.h"
 #include "platform/WindowSystem.h"
+#include "tests/demo/ApplicationFrames.h"
 #include "tests/support/NullProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -270,15 +271,7 @@ protected:
         steps.push_back(std::move(step));
         steps.push_back([] {});
     }
-    void Run() {
-        std::vector<test::NullProgram::Step> frames;
-        for (auto& step : steps)
-            frames.push_back([this, step = std::move(step)] {
-                step();
-                application->FrameStep();
-            });
-        program.Run(std::move(frames));
-    }
+    void Run() { test::RunApplication(program, *application, std::move(steps)); }
     void Click(math::VEC2 p) {
         using namespace platform::null;
         auto& w = program.Window();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/demo/DemoProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/XInput.h"
 #include "tests/support/Xvfb.h"
 
@@ -115,6 +116,38 @@ TEST_F(Demo, MenuButtonDiscMenuAndStatisticsToggle) {
     demo.Click(kMenuX, ItemY(0));  // and opens it again
     Image withStats = demo.Screenshot();
     EXPECT_LT(Difference(before, withStats, 530, 20, 790, 35), 10);
+}
+
+// The login box and the system clipboard: a text another program offers is pasted, selected,
+// copied, and read back by another program, crossing cp1250 both ways.
+TEST_F(Demo, LoginBoxPastesAndCopiesThroughTheSystemClipboard) {
+    if (!test::IsInstalled("xclip")) GTEST_SKIP() << "xclip is not installed";
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    // € has a cp1250 byte, 日 none.
+    test::ChildProcess::Options offer;
+    offer.input = reinterpret_cast<const char*>(u8"Łódź €5 日");
+    auto owner = std::make_unique<test::ChildProcess>(
+        std::vector<std::string>{"xclip", "-selection", "clipboard", "-i", "-quiet"}, offer);
+    demo.Click(kMenuX, 40);
+    demo.Click(kMenuX, ItemY(1));  // "Okno logowania", centred: its login box at y = 299
+    demo.Screenshot();             // everything so far has been handled
+    demo.Click(400, 299);
+    demo.Chord("ctrl", "v");
+    demo.Chord("ctrl", "a");
+    demo.Chord("ctrl", "c");
+    demo.Screenshot("login-pasted");
+    owner.reset();
+    std::string copied;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        test::ChildProcess::Options capture;
+        capture.captureOutput = true;
+        test::ChildProcess reader({"xclip", "-selection", "clipboard", "-o"}, capture);
+        if (reader.Wait(5s) == 0 && (copied = reader.Output()) != "") break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(copied, reinterpret_cast<const char*>(u8"Łódź €5 ?"));
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 
 TEST_F(Demo, SurvivesALostDevice) {

@@ -20,6 +20,7 @@
 #include "client/ResMngr/ResMngr.h"
 #include "demo/Application.h"
 #include "demo/SettingsWindow.h"
+#include "tests/demo/ApplicationFrames.h"
 #include "tests/support/NullProgram.h"
 
 namespace {
@@ -96,14 +97,9 @@ protected:
         steps.push_back([] {});
     }
     void Run() {
-        std::vector<Step> frames;
-        for (auto& step : steps)
-            frames.push_back([this, step = std::move(step)] {
-                step();
-                application->FrameStep();
-            });
+        std::vector<Step> frames = std::move(steps);
         steps.clear();
-        EXPECT_EQ(program->Run(std::move(frames)), 0);
+        EXPECT_EQ(test::RunApplication(*program, *application, std::move(frames)), 0);
     }
 
     SettingsWindow* Window() const {

@@ -1,5 +1,7 @@
 #include "tests/client/Gui/GuiProgram.h"
 
+#include <gtest/gtest.h>
+
 #include "client/Gfx2D/Canvas.h"
 
 namespace test {
@@ -18,14 +20,20 @@ GuiProgram::~GuiProgram() {
 
 int GuiProgram::RunGui(std::vector<Step> steps) {
     std::vector<Step> frames;
+    std::size_t given = steps.size(), done = 0;
     for (Step& step : steps) {
-        frames.push_back([step = std::move(step)] {
+        frames.push_back([step = std::move(step), &done] {
             step();
             gui::Manager::Get().Draw();
             gui::Manager::Get().ProcessEvents();
+            ++done;
         });
     }
-    return Run(std::move(frames));
+    int result = Run(std::move(frames));
+    // An error in a frame ends the program early: the checks of the later steps never ran.
+    EXPECT_EQ(ReportCount(), 0) << ErrorLog();
+    EXPECT_EQ(done, given) << "the program ended before its last step";
+    return result;
 }
 
 void GuiProgram::Move(float x, float y) {
