@@ -1,5 +1,7 @@
 #include "tests/support/NullProgram.h"
 
+#include <gtest/gtest.h>
+
 #include "client/Framework/Framework.h"
 
 namespace test {
@@ -44,6 +46,12 @@ NullProgram::NullProgram(const std::string& settings)
 }
 
 NullProgram::~NullProgram() {
+    // A frame that throws ends the program quietly, and the checks of the steps after it never
+    // run: unless the test looked at the reports, any report is a failure.
+    if (!reportsRead_) {
+        std::string log = TempDir::Read(dir_.File("Errors.log"));
+        EXPECT_TRUE(log.empty()) << "the program wrote a crash report:\n" << log;
+    }
     frame::ResetFramework();
     std::filesystem::current_path(previousDirectory_);
 }
@@ -66,6 +74,7 @@ int NullProgram::Run(std::vector<Step> steps) {
 }
 
 std::string NullProgram::ErrorLog() const {
+    reportsRead_ = true;
     return TempDir::Read(dir_.File("Errors.log"));
 }
 

@@ -42,7 +42,8 @@ public:
     int Run(std::vector<Step> steps);
     int Run(Step onlyStep) { return Run(std::vector<Step>{std::move(onlyStep)}); }
 
-    // The crash reports written so far (Errors.log, UTF-8, CR LF as written).
+    // The crash reports written so far (Errors.log, UTF-8, CR LF as written). A test that
+    // never asks for them fails when there are any.
     std::string ErrorLog() const;
     int ReportCount() const;
 
@@ -52,6 +53,7 @@ private:
     platform::null::NullWindowSystem* window_;
     platform::null::NullDirect3D* direct3D_;
     std::unique_ptr<platform::null::NullDirect3D> pendingDirect3D_;
+    mutable bool reportsRead_ = false;
 };
 
 }  // namespace test
