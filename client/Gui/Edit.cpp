@@ -435,6 +435,8 @@ void Edit::OnMouseButton(const math::VEC2& p, int button, int action) {
 }
 
 void Edit::SelectTo(unsigned i) {
+    // Keys may have shortened the text since the press that set the anchor.
+    Anchor = std::min(Anchor, static_cast<unsigned>(Text.size()));
     Caret = i;
     SelStart = std::min(Anchor, i);
     SelEnd = std::max(Anchor, i);

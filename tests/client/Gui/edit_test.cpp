@@ -372,6 +372,13 @@ TEST_F(EditTest, DragSelectionFollowsTheMouseOutsideAndEndsWithTheRelease) {
     Input([&] { program.Release(20, 300); });
     Input([&] { program.Move(XOf(5), 112); });
     Expect("abcdef|0 [0,4)");
+    // Cut while the button is still held: the drag goes on over a shorter text.
+    Input([&] { program.Press(XOf(6), 112); });
+    Input([&] { program.Move(XOf(2), 112); });
+    Key('X', {kCtrl});
+    Input([&] { program.Move(20, 112); });
+    Expect("ab|0 [0,2)");
+    Input([&] { program.Release(20, 112); });
     Run();
 }
 
