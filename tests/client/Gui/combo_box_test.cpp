@@ -5,6 +5,7 @@
 
 #include "client/Gui/Edit.h"
 #include "client/Gui/ListComboBox.h"
+#include "client/Gui/ScrollBar.h"
 #include "client/Gui/StringList.h"
 #include "client/Gui/TextComboBox.h"
 #include "platform/WindowSystem.h"
@@ -150,6 +151,30 @@ TEST_F(ComboBoxTest, DisablingTheBoxClosesItsOpenList) {
     });
     Input([] {});
     Then([&] { EXPECT_FALSE(Open()); });
+    Run();
+}
+
+TEST_F(ComboBoxTest, DropDownStaysOpenWhileItsScrollBarIsUsed) {
+    Then([&] {
+        for (int i = 0; i < 20; ++i)
+            list->GetStrings().Items.push_back("dalej");
+        list->UpdateLayout();
+        text = new gui::TextComboBox(nullptr, list);
+        text->SetRect(RECTF(100, 100, 324, 124));
+        text->GetEdit()->Focus();
+    });
+    Key(VK_DOWN);
+    // The increment button at the bottom of the list's scroll bar (the list is 200 x 120).
+    Input([&] { program.Click(100 + 2 + 174 + 12, 124 + 120 - 2 - 12); });
+    Then([&] {
+        EXPECT_TRUE(Open());
+        EXPECT_EQ(program.Gui().GetFocus(), list);
+        EXPECT_GT(list->GetScrollBar()->GetValue(), 0.0f);
+    });
+    Key(VK_ESCAPE);
+    Then([&] { EXPECT_FALSE(Open()); });
+    Key(VK_DOWN);  // and again from the keyboard
+    Then([&] { EXPECT_TRUE(Open()); });
     Run();
 }
 
