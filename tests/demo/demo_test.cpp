@@ -150,6 +150,26 @@ TEST_F(Demo, LoginBoxPastesAndCopiesThroughTheSystemClipboard) {
     EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 
+// Every window the menu offers opens on the real device, all at once, and the program still
+// ends cleanly with them open.
+TEST_F(Demo, EveryWindowOpensAndTheProgramEndsWithThemOpen) {
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    Image before = demo.Screenshot();
+    for (int item = 1; item <= 7; ++item) {
+        demo.Click(kMenuX, 40);
+        demo.Click(kMenuX, ItemY(item));
+    }
+    Image all = demo.Screenshot("all-windows");
+    EXPECT_GT(Difference(before, all, 200, 200, 600, 400), 30) << "windows cover the middle";
+    demo.Click(kMenuX, 40);
+    demo.Click(kMenuX, ItemY(9, true));  // "Wyjście"
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
 TEST_F(Demo, SurvivesALostDevice) {
     test::DemoProcess demo;
     ASSERT_TRUE(demo.Start());
