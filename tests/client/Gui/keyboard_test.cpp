@@ -4,9 +4,14 @@
 
 #include "client/Gui/Button.h"
 #include "client/Gui/CheckBox.h"
+#include "client/Gui/Edit.h"
+#include "client/Gui/ListComboBox.h"
 #include "client/Gui/Menu.h"
 #include "client/Gui/RadioButton.h"
+#include "client/Gui/StringList.h"
 #include "client/Gui/TabControl.h"
+#include "client/Gui/TextComboBox.h"
+#include "client/Gui/TrackBar.h"
 #include "client/Gui/Window.h"
 #include "platform/WindowSystem.h"
 #include "tests/client/Gui/GuiProgram.h"
@@ -97,6 +102,69 @@ TEST(Keyboard, EveryControlOfAWindowWithKeysAlone) {
     key(VK_TAB);
     key(VK_TAB);
     check([&] { EXPECT_EQ(program.Gui().GetFocus(), ok) << "Tab wraps inside the window"; });
+    program.RunGui(steps);
+}
+
+// The same for the input controls: type, slide, pick from a list and from both kinds of
+// drop-down, moving on with Tab.
+TEST(Keyboard, InputControlsWithKeysAlone) {
+    test::GuiProgram program;
+    gui::Window window(RECTF(50, 50, 450, 450), "Klawiatura");
+    auto* edit = new gui::Edit(&window, false);
+    auto* track = new gui::TrackBar(&window, false);
+    track->SetRange(0, 10, 1);
+    auto* list = new gui::StringList(&window);
+    list->GetStrings().Items = {"a", "b", "c"};
+    gui::StringList choices(nullptr);
+    choices.SetRect(RECTF(0, 0, 150, 100));
+    choices.GetStrings().Items = {"jeden", "dwa"};
+    auto* box = new gui::ListComboBox(&window, &choices);
+    gui::StringList suggestions(nullptr);
+    suggestions.SetRect(RECTF(0, 0, 150, 100));
+    suggestions.GetStrings().Items = {"Ala", "Ola"};
+    auto* text = new gui::TextComboBox(&window, &suggestions);
+    float y = 0;
+    for (gui::Control* c : std::vector<gui::Control*>{edit, track, list, box, text})
+        c->SetRect(RECTF(0, y, 200, y + (c == list ? 60 : 24))), y += 70;
+
+    auto& w = program.Window();
+    std::vector<test::NullProgram::Step> steps;
+    auto key = [&](std::uint32_t k) {
+        steps.push_back([&, k] { program.Key(k); });
+        steps.push_back([] {});
+    };
+    auto check = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
+    check([&] { edit->Focus(); });
+    check([&] { w.InjectText("kot"); });
+    key(VK_TAB);
+    key(VK_RIGHT);
+    key(VK_RIGHT);
+    key(VK_TAB);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_TAB);
+    key(VK_DOWN);  // opens the drop-down
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_RETURN);
+    check([&] {
+        EXPECT_EQ(program.Gui().GetFocus(), box) << "the focus comes back to the box";
+        EXPECT_FALSE(choices.IsRealVisible());
+    });
+    key(VK_TAB);
+    key(VK_DOWN);  // from the text box: its suggestions, the first highlighted
+    key(VK_DOWN);
+    key(VK_RETURN);
+    check([&] {
+        EXPECT_EQ(edit->GetText(), "kot");
+        EXPECT_EQ(track->GetValue(), 2);
+        EXPECT_EQ(list->GetStrings().GetSelected(), 1u);
+        EXPECT_EQ(choices.GetStrings().GetSelected(), 1u);
+        EXPECT_EQ(text->GetEdit()->GetText(), "Ola");
+        EXPECT_EQ(program.Gui().GetFocus(), text->GetEdit());
+    });
+    key(VK_TAB);
+    check([&] { EXPECT_EQ(program.Gui().GetFocus(), edit) << "Tab wraps inside the window"; });
     program.RunGui(steps);
 }
 
