@@ -332,6 +332,45 @@ TEST_F(ApplicationTest, FontPlayFollowsItsControls) {
     Run(std::move(steps));
 }
 
+// A window that closes while one of its controls shows its popup hint takes the hint with it;
+// the frames after it draw without it.
+TEST_F(ApplicationTest, ClosingAWindowWhileItsHintIsShown) {
+    auto& w = program.Window();
+    auto click = [&](int x, int y) {
+        w.InjectMouseMove(x, y);
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
+                            x, y);
+        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
+                            x, y);
+    };
+    auto window = [&] { return application->GetWindow(kFontPlay); };
+    std::vector<test::NullProgram::Step> steps;
+    auto then = [&](test::NullProgram::Step step) {
+        steps.push_back(std::move(step));
+        steps.push_back([] {});
+        steps.push_back([] {});
+    };
+    then([&] { click(40, 40); });
+    then([&] { click(30, 153); });  // "Zabawa czcionką"
+    then([&] {
+        ASSERT_NE(window(), nullptr);
+        gui::Control* edit = static_cast<gui::CompositeControl*>(window())->GetChildren()[1];
+        math::VEC2 middle = edit->ClientToScreen() + math::VEC2(20, 12);
+        w.InjectMouseMove(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    });
+    then([&] { program.now += 1.0f; });
+    then([&] {
+        ASSERT_NE(gui::Manager::Get().GetCurrentHint(), nullptr) << "the hint is up";
+        window()->OnClose(window());
+    });
+    then([&] {
+        EXPECT_EQ(window(), nullptr);
+        EXPECT_EQ(gui::Manager::Get().GetCurrentHint(), nullptr);
+        program.now += 1.0f;
+    });
+    Run(std::move(steps));
+}
+
 TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
     Run({[&] { EXPECT_NE(application->GetWindow(kStats), nullptr); }});
     // After Go the application is gone from the manager's delegates and its cursors are
