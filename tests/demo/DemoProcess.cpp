@@ -105,7 +105,7 @@ void DemoProcess::Key(const std::string& key) {
 
 void DemoProcess::Chord(const std::string& modifier, const std::string& key) {
     Xdotool({"keydown", modifier, "key", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Screenshot();  // the demo has handled the key, with the modifier still down
     Xdotool({"keyup", modifier});
 }
 

@@ -38,8 +38,8 @@ public:
     void Click(int x, int y, int button = 1);
     void MoveTo(int x, int y);
     void Key(const std::string& key);
-    // A key pressed while a modifier ("ctrl", "shift") is held down long enough for the demo
-    // to see it held when it handles the key.
+    // A key pressed while a modifier ("ctrl", "shift") is held down until the demo has
+    // handled the key (it asks for the modifiers then, not when the key arrives).
     void Chord(const std::string& modifier, const std::string& key);
     // Saves a screenshot with the demo's F12 key and reads it back; with `keepAs`, a copy goes
     // to demo-screenshots/<keepAs>.png in the working folder for people to look at.

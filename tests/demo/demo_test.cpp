@@ -41,6 +41,14 @@ protected:
         return 72 + 4 + 22 * index + 11 + (afterSeparator ? 10 - 22 : 0);
     }
 
+    // Opens the main menu and chooses an item, each step handled before the next.
+    static void Choose(test::DemoProcess& demo, int itemY) {
+        demo.Click(kMenuX, 40);
+        demo.Screenshot();
+        demo.Click(kMenuX, itemY);
+        demo.Screenshot();
+    }
+
     static inline std::unique_ptr<test::XServer> server_;
     static inline std::string skipReason_;
 };
@@ -129,9 +137,7 @@ TEST_F(Demo, LoginBoxPastesAndCopiesThroughTheSystemClipboard) {
     offer.input = reinterpret_cast<const char*>(u8"Łódź €5 日");
     auto owner = std::make_unique<test::ChildProcess>(
         std::vector<std::string>{"xclip", "-selection", "clipboard", "-i", "-quiet"}, offer);
-    demo.Click(kMenuX, 40);
-    demo.Click(kMenuX, ItemY(1));  // "Okno logowania", centred: its login box at y = 299
-    demo.Screenshot();             // everything so far has been handled
+    Choose(demo, ItemY(1));  // "Okno logowania", centred: its login box at y = 299
     demo.Click(400, 299);
     demo.Chord("ctrl", "v");
     demo.Chord("ctrl", "a");
@@ -156,13 +162,12 @@ TEST_F(Demo, EveryWindowOpensAndTheProgramEndsWithThemOpen) {
     test::DemoProcess demo;
     ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
     Image before = demo.Screenshot();
-    for (int item = 1; item <= 7; ++item) {
-        demo.Click(kMenuX, 40);
-        demo.Click(kMenuX, ItemY(item));
-    }
+    for (int item = 1; item <= 7; ++item)
+        Choose(demo, ItemY(item));
     Image all = demo.Screenshot("all-windows");
     EXPECT_GT(Difference(before, all, 200, 200, 600, 400), 30) << "windows cover the middle";
     demo.Click(kMenuX, 40);
+    demo.Screenshot();
     demo.Click(kMenuX, ItemY(9, true));  // "Wyjście"
     std::optional<int> code = demo.WaitForExit(30s);
     ASSERT_TRUE(code.has_value());
