@@ -175,6 +175,30 @@ TEST_F(Demo, EveryWindowOpensAndTheProgramEndsWithThemOpen) {
     EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 
+// A display-settings change made in the settings window resets the real device; the textures
+// and fonts come back and the desktop looks as before.
+TEST_F(Demo, SettingsWindowAppliesAMultisampleChange) {
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    Choose(demo, ItemY(2));  // "Ustawienia graficzne", 400 x 400 in the middle
+    Image before = demo.Screenshot("settings");
+    demo.Click(450, 279);  // the "Multi Sample Type" box opens its list
+    demo.Key("Down");
+    demo.Key("Down");  // NONE, NONMASKABLE, 2_SAMPLES
+    demo.Key("Return");
+    demo.Click(555, 470);  // "Zastosuj"
+    demo.Screenshot();
+    Image after = demo.Screenshot("settings-applied");
+    const std::string log = demo.LogText();
+    std::size_t changed = log.find("Settings change state == SUCCEEDED");
+    ASSERT_NE(changed, std::string::npos) << log;
+    EXPECT_NE(log.rfind("Application::OnDeviceRestore"), log.find("Application::OnDeviceRestore"))
+        << "restored a second time";
+    EXPECT_LT(Difference(before, after, 0, 100, 190, 600), 3) << "the desktop as before";
+    EXPECT_LT(Difference(before, after, 200, 100, 600, 260), 6) << "the window's texts as before";
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
 TEST_F(Demo, SurvivesALostDevice) {
     test::DemoProcess demo;
     ASSERT_TRUE(demo.Start());
