@@ -163,6 +163,31 @@ void KeystrokesInLongText(benchmark::State& state) {
     delete edit;
 }
 
+// A frame of the desktop with every window of the menu open at once: the CPU time and the draw
+// calls the whole GUI costs.
+void FrameWithEveryWindowOpen(benchmark::State& state, bool real) {
+    Desktop desktop(real);
+    int frames = 0;
+    double draws = 0, primitives = 0;
+    desktop.Run([&] {
+        if (frames++ == 0) {
+            for (gui::Control* c : gui::Manager::Get().GetLayer(gui::Manager::kPopupLayer))
+                if (auto* menu = dynamic_cast<gui::Menu*>(c))
+                    for (unsigned id : {2u, 3u, 4u, 5u, 6u, 7u, 20u})
+                        menu->OnCommand(menu, id);
+            return true;
+        }
+        if (frames < 4) return true;
+        draws += frame::GetDrawCount();
+        primitives += frame::GetPrimitiveCount();
+        return state.KeepRunning();
+    });
+    state.counters["draws/frame"] = draws / std::max(1, frames - 4);
+    state.counters["primitives/frame"] = primitives / std::max(1, frames - 4);
+}
+
+BENCHMARK_CAPTURE(FrameWithEveryWindowOpen, null_device, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FrameWithEveryWindowOpen, gl_device, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithLongList)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KeystrokesInLongText)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
