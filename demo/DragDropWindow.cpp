@@ -34,8 +34,10 @@ void DragDropControl::OnMouseButton(const math::VEC2&, int button, int action) {
 
 void DragDropControl::OnDragDrop(const math::VEC2&, gui::Control*,
                                  const boost::shared_ptr<gui::DragData>& data) {
-    if (data && typeid(*data) == typeid(CharDragData))
-        Char = static_cast<CharDragData*>(data.get())->Char;
+    if (!data) return;
+    const gui::DragData& payload = *data;  // the exact type decides, not a base class
+    if (typeid(payload) == typeid(CharDragData))
+        Char = static_cast<const CharDragData&>(payload).Char;
 }
 
 void DragDropControl::OnDragFinished(bool dropped, gui::Control* target,

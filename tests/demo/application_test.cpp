@@ -371,6 +371,72 @@ TEST_F(ApplicationTest, ClosingAWindowWhileItsHintIsShown) {
     Run(std::move(steps));
 }
 
+// Characters dragged between the cells of the drag-and-drop window.
+TEST_F(ApplicationTest, DraggedCharactersMoveReplaceOrStay) {
+    auto& w = program.Window();
+    using platform::null::ButtonAction;
+    using platform::null::MouseButton;
+    auto at = [](math::VEC2 p) {
+        return std::make_pair(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    auto press = [&](math::VEC2 p) {
+        auto [x, y] = at(p);
+        w.InjectMouseMove(x, y);
+        w.InjectMouseButton(MouseButton::kLeft, ButtonAction::kDown, x, y);
+    };
+    auto release = [&](math::VEC2 p) {
+        auto [x, y] = at(p);
+        w.InjectMouseMove(x, y);
+        w.InjectMouseButton(MouseButton::kLeft, ButtonAction::kUp, x, y);
+    };
+    // Cells in creation order: the letters A..H and eight empty, then the digits likewise.
+    auto cell = [&](std::size_t i) {
+        auto* window = static_cast<gui::CompositeControl*>(application->GetWindow(kDragDrop));
+        return static_cast<DragDropControl*>(window->GetChildren()[i]);
+    };
+    auto middle = [&](std::size_t i) {
+        return cell(i)->ClientToScreen() +
+               math::VEC2(cell(i)->GetRect().Width() / 2, cell(i)->GetRect().Height() / 2);
+    };
+    std::vector<test::NullProgram::Step> steps;
+    auto then = [&](test::NullProgram::Step step) {
+        steps.push_back(std::move(step));
+        steps.push_back([] {});
+        steps.push_back([] {});
+    };
+    then([&] {
+        press({40, 40});
+        release({40, 40});
+    });
+    then([&] {
+        press({30, 175});
+        release({30, 175});
+    });                               // "Test przeciągania"
+    then([&] { press(middle(0)); });  // 'A'
+    then([&] {
+        EXPECT_TRUE(cell(0)->Dragging) << "the cell shows no character while it is dragged";
+        release(middle(8));  // an empty cell
+    });
+    then([&] {
+        EXPECT_EQ(cell(0)->Char, 0);
+        EXPECT_EQ(cell(8)->Char, 'A');
+        EXPECT_FALSE(cell(0)->Dragging);
+        press(middle(8));
+    });
+    then([&] { release(middle(1)); });  // onto 'B'
+    then([&] {
+        EXPECT_EQ(cell(1)->Char, 'A');
+        EXPECT_EQ(cell(8)->Char, 0);
+        press(middle(1));
+    });
+    then([&] { release({790, 590}); });  // outside every cell
+    then([&] {
+        EXPECT_EQ(cell(1)->Char, 'A');
+        EXPECT_FALSE(cell(1)->Dragging);
+    });
+    Run(std::move(steps));
+}
+
 TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
     Run({[&] { EXPECT_NE(application->GetWindow(kStats), nullptr); }});
     // After Go the application is gone from the manager's delegates and its cursors are
