@@ -2,76 +2,23 @@
 #include "client/Gui/ListComboBox.h"
 
 #include "client/Gfx2D/Canvas.h"
-#include "client/Gui/DropDown.h"
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/List.h"
-#include "client/Gui/SpriteButton.h"
 #include "client/Gui/Style.h"
-#include "platform/WindowSystem.h"
 
 namespace gui {
 
-ListComboBox::ListComboBox(CompositeControl* parent, List* list)
-    : CompositeControl(parent, math::RECTF(), true) {
-    Button_ = new SpriteButton(this);
-    Button_->ImageSize = math::VEC2(8, 8);
-    Button_->Frame = style::kArrowDown;
-    Button_->OnClick.Bind(this, &ListComboBox::OnButtonClick);
+ListComboBox::ListComboBox(CompositeControl* parent, List* list) : DropDownBox(parent, true) {
     SetList(list);
     OnRectChange();
 }
 
-ListComboBox::~ListComboBox() {
-    dropdown::Detach(List_, this);
-}
-
-void ListComboBox::SetList(List* list) {
-    if (list == List_) return;
-    List_ = list;
-    if (!list) return;
-    list->OnEnterKey.Bind(this, &ListComboBox::OnListEnter);
-    list->OnEscapeKey.Bind(this, &ListComboBox::OnListEscape);
-    list->OnItemClick.Bind(this, &ListComboBox::OnListItemClick);
-    dropdown::Attach(*list);
-}
-
-void ListComboBox::OnRectChange() {
-    float w = Rect.Width(), h = Rect.Height();
-    Button_->SetRect(math::RECTF(w - kButtonWidth, 0, w, h));
-}
-
-void ListComboBox::DropDown() {
-    if (!List_) return;
-    if (IListModel* model = List_->GetModel()) List_->EnsureVisible(model->GetSelected());
-    dropdown::Open(*List_, *this);
-}
-
-void ListComboBox::CloseList() {
-    if (List_) dropdown::Close(*List_, this);
+void ListComboBox::PrepareList(List& list) {
+    if (IListModel* model = list.GetModel()) list.EnsureVisible(model->GetSelected());
 }
 
 void ListComboBox::OnMouseButton(const math::VEC2&, int button, int action) {
     if (button == 0 && action == 0) DropDown();
-}
-
-bool ListComboBox::OnKeyDown(std::uint32_t key) {
-    if (key == platform::VK_DOWN) {
-        DropDown();
-        return true;
-    }
-    return Control::OnKeyDown(key);
-}
-
-void ListComboBox::OnButtonClick(AbstractButton*) {
-    DropDown();
-}
-
-void ListComboBox::OnListEnter(List*) {
-    CloseList();
-}
-
-void ListComboBox::OnListEscape(List*) {
-    CloseList();
 }
 
 void ListComboBox::OnListItemClick(List*, const math::VEC2&, unsigned) {
