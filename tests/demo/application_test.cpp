@@ -2,68 +2,45 @@
 // settings-change results and the safe teardown.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "Common/Logger.h"
 #include "client/Framework/DisplaySettings.h"
-#include "client/Gfx2D/Canvas.h"
-#include "client/Gfx2D/Sprite.h"
-#include "client/Gui/Button.h"
 #include "client/Gui/Edit.h"
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Label.h"
 #include "client/Gui/Manager.h"
 #include "client/Gui/StringList.h"
 #include "client/Gui/TextComboBox.h"
-#include "client/ResMngr/ResMngr.h"
 #include "client/Res_d3d/Font.h"
 #include "demo/Application.h"
 #include "demo/DragDropWindow.h"
 #include "demo/FontPlayWindow.h"
 #include "demo/LoginWindow.h"
 #include "demo/PuzzleWindow.h"
-#include "tests/demo/ApplicationFrames.h"
+#include "tests/demo/DemoApplication.h"
 #include "tests/support/NullProgram.h"
 
 namespace {
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    ApplicationTest() {
-        program.Dir().CopyFiles(VELDMOOR_DATA_DIR);
-        gui::Manager::Destroy();
-        gfx2d::DestroyCanvas();
-        gfx2d::DestroySpriteRepository();
-        res::DestroyManager();
-        logger::CreateLogger();
-        log = new logger::TextFileLog("Log.txt", "");
-        logger::GetLogger()->Register(log, 0xFFFFFFFF);
-        application = new Application;
-        frame::RegisterFrameObject(application);
-        frame::RegisterInputObject(&gui::Manager::Get());
-        frame::RegisterInputObject(application);
-    }
-    ~ApplicationTest() override {
-        delete application;
-        gui::Manager::Destroy();
-        gfx2d::DestroyCanvas();
-        gfx2d::DestroySpriteRepository();
-        res::DestroyManager();
-        logger::DeleteLogger();
-        delete log;
-    }
-    int Run(std::vector<test::NullProgram::Step> steps) {
-        return test::RunApplication(program, *application, std::move(steps));
+    int Run(std::vector<test::NullProgram::Step> steps) { return demo.Run(std::move(steps)); }
+    void Then(test::NullProgram::Step step) { demo.Then(std::move(step)); }
+    void Click(math::VEC2 p) { program.Click(p.x, p.y); }
+    void Press(math::VEC2 p) { program.Press(p.x, p.y); }
+    void Release(math::VEC2 p) { program.Release(p.x, p.y); }
+    // Enter after a text, as typed.
+    void TypeAndEnter(const std::string& text) {
+        program.Window().InjectText(text);
+        program.Key(platform::VK_RETURN);
     }
     std::string StatsText() {
         auto* window = dynamic_cast<gui::CompositeControl*>(application->GetWindow(kStats));
         return window ? static_cast<gui::Label*>(window->GetChildren()[0])->Text : "";
     }
-    std::string LogText() { return test::TempDir::Read(program.Dir().File("Log.txt")); }
+    std::string LogText() { return demo.LogText(); }
 
     test::NullProgram program;
-    logger::TextFileLog* log;
-    Application* application;
+    test::DemoApplication demo{program};
+    Application* application = &demo.App();
 };
 
 TEST_F(ApplicationTest, StatisticsShowFpsZeroInTheFirstSecondThenRealFigures) {
@@ -161,26 +138,12 @@ TEST_F(ApplicationTest, SettingsChangeResultIsLoggedOnce) {
 
 // Opened from the main menu; both buttons and Enter in either field close it.
 TEST_F(ApplicationTest, LoginWindowClosesByEitherButtonOrEnter) {
-    auto& w = program.Window();
-    auto click = [&](math::VEC2 p) {
-        w.InjectMouseMove(static_cast<int>(p.x), static_cast<int>(p.y));
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
-                            static_cast<int>(p.x), static_cast<int>(p.y));
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
-                            static_cast<int>(p.x), static_cast<int>(p.y));
-    };
     // The child's middle on the screen: 0 note, 1 login, 2 password, 3 OK, 4 Anuluj.
     auto child = [&](std::size_t index) {
         auto* window = dynamic_cast<gui::CompositeControl*>(application->GetWindow(kLogin));
         gui::Control* c = window->GetChildren()[index];
         return c->ClientToScreen() +
                math::VEC2(c->GetRect().Width() / 2, c->GetRect().Height() / 2);
-    };
-    std::vector<test::NullProgram::Step> steps;
-    auto then = [&](test::NullProgram::Step step) {
-        steps.push_back(std::move(step));
-        steps.push_back([] {});
-        steps.push_back([] {});
     };
     struct Way {
         const char* name;
@@ -189,37 +152,26 @@ TEST_F(ApplicationTest, LoginWindowClosesByEitherButtonOrEnter) {
     };
     for (Way way : {Way{"OK", 3, false}, Way{"Anuluj", 4, false},
                     Way{"Enter in the login", 1, true}, Way{"Enter in the password", 2, true}}) {
-        then([&] { click({40, 40}); });   // the menu button's disc
-        then([&] { click({30, 109}); });  // the menu's second item
-        then([&, way] {
+        demo.ChooseFromMenu(1);  // "Okno logowania"
+        Then([&, way] {
             ASSERT_NE(dynamic_cast<LoginWindow*>(application->GetWindow(kLogin)), nullptr)
                 << way.name;
-            click(child(way.child));
+            Click(child(way.child));
         });
         if (way.enter) {
-            then([&, way] {
+            Then([&, way] {
                 auto* edit = dynamic_cast<gui::Edit*>(gui::Manager::Get().GetFocus());
                 ASSERT_NE(edit, nullptr) << way.name;
-                w.InjectText("abc");
-                w.InjectKeyDown(platform::VK_RETURN);
-                w.InjectKeyUp(platform::VK_RETURN);
+                TypeAndEnter("abc");
             });
         }
-        then([&, way] { EXPECT_EQ(application->GetWindow(kLogin), nullptr) << way.name; });
+        Then([&, way] { EXPECT_EQ(application->GetWindow(kLogin), nullptr) << way.name; });
     }
-    Run(std::move(steps));
+    demo.Run();
 }
 
 // Guesses typed into the puzzle's combo box and sent with Enter.
 TEST_F(ApplicationTest, PuzzleNarrowsTheRangeAndEndsWithAWin) {
-    auto& w = program.Window();
-    auto click = [&](float x, float y) {
-        w.InjectMouseMove(static_cast<int>(x), static_cast<int>(y));
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
-                            static_cast<int>(x), static_cast<int>(y));
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
-                            static_cast<int>(x), static_cast<int>(y));
-    };
     auto window = [&] {
         return dynamic_cast<gui::CompositeControl*>(application->GetWindow(kPuzzle));
     };
@@ -227,24 +179,15 @@ TEST_F(ApplicationTest, PuzzleNarrowsTheRangeAndEndsWithAWin) {
     auto combo = [&] { return static_cast<gui::TextComboBox*>(window()->GetChildren()[1]); };
     const std::string intro =
         "Zgadnij, ile linii kodu ma kontrolka EDIT. Można się pomylić o 10.\n\n";
-    std::vector<test::NullProgram::Step> steps;
-    auto then = [&](test::NullProgram::Step step) {
-        steps.push_back(std::move(step));
-        steps.push_back([] {});
-        steps.push_back([] {});
-    };
     auto guess = [&](const std::string& typed, const std::string& expected) {
-        then([&, typed] {
+        Then([&, typed] {
             combo()->GetEdit()->SetText("");  // a refused guess stays in the box
-            w.InjectText(typed);
-            w.InjectKeyDown(platform::VK_RETURN);
-            w.InjectKeyUp(platform::VK_RETURN);
+            TypeAndEnter(typed);
         });
-        then([&, typed, expected] { EXPECT_EQ(text(), intro + expected) << "after " << typed; });
+        Then([&, typed, expected] { EXPECT_EQ(text(), intro + expected) << "after " << typed; });
     };
-    then([&] { click(40, 40); });
-    then([&] { click(30, 197); });  // "Zagadka"
-    then([&] {
+    demo.ChooseFromMenu(5);  // "Zagadka"
+    Then([&] {
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(text(), intro + "Liczba mieści się w przedziale 0..2000");
         combo()->GetEdit()->Focus();
@@ -256,29 +199,17 @@ TEST_F(ApplicationTest, PuzzleNarrowsTheRangeAndEndsWithAWin) {
     guess("-", "Liczba mieści się w przedziale 1000..1500");
     guess("99999999999", "Liczba mieści się w przedziale 1000..1500");
     guess("+1270", "Brawo!\nPrawidłowa odpowiedź to 1278.\nWygrałeś po 4 próbach.");
-    then([&] {
+    Then([&] {
         EXPECT_FALSE(combo()->IsRealEnabled());
         EXPECT_FALSE(window()->GetChildren()[2]->IsRealEnabled()) << "OK";
         EXPECT_EQ(combo()->GetList()->GetStrings().Items,
                   (std::vector<std::string>{"1000", "1500", "1600", "+1270"}));
     });
-    Run(std::move(steps));
+    demo.Run();
 }
 
 // The font play window reads its controls into what the preview draws with.
 TEST_F(ApplicationTest, FontPlayFollowsItsControls) {
-    auto& w = program.Window();
-    auto click = [&](math::VEC2 p) {
-        w.InjectMouseMove(static_cast<int>(p.x), static_cast<int>(p.y));
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
-                            static_cast<int>(p.x), static_cast<int>(p.y));
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
-                            static_cast<int>(p.x), static_cast<int>(p.y));
-    };
-    auto key = [&](std::uint32_t k) {
-        w.InjectKeyDown(k);
-        w.InjectKeyUp(k);
-    };
     auto window = [&] { return dynamic_cast<FontPlayWindow*>(application->GetWindow(kFontPlay)); };
     // Children in creation order: 1 text, 3 font combo box, 7 size track bar, 8 size box,
     // 18..21 the wrapping radio buttons.
@@ -289,106 +220,68 @@ TEST_F(ApplicationTest, FontPlayFollowsItsControls) {
     auto font = [](const char* name) {
         return res::GetManager().MustGetResourceEx<res::Font>(name);
     };
-    std::vector<test::NullProgram::Step> steps;
-    auto then = [&](test::NullProgram::Step step) {
-        steps.push_back(std::move(step));
-        steps.push_back([] {});
-        steps.push_back([] {});
-    };
-    then([&] { click({40, 40}); });
-    then([&] { click({30, 153}); });  // "Zabawa czcionką"
-    then([&] {
+    demo.ChooseFromMenu(3);  // "Zabawa czcionką"
+    Then([&] {
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(window()->GetText(), "Hello World!");
         EXPECT_EQ(window()->GetFont(), font("Font02"));
         EXPECT_EQ(window()->GetSize(), 14.0f);
         EXPECT_EQ(window()->GetFlags(), res::TEXT_WORD_WRAP | res::TEXT_CENTER | res::TEXT_MIDDLE);
-        click(middle(18));  // "Jedna linia"
+        Click(middle(18));  // "Jedna linia"
     });
-    then([&] {
+    Then([&] {
         EXPECT_EQ(window()->GetFlags(),
                   res::TEXT_SINGLE_LINE | res::TEXT_CENTER | res::TEXT_MIDDLE);
-        click(middle(3));  // the font combo box opens its list under itself
+        Click(middle(3));  // the font combo box opens its list under itself
     });
-    then([&] {
+    Then([&] {
         math::VEC2 below =
             child(3)->ClientToScreen() + math::VEC2(20, child(3)->GetRect().Height());
-        click(below + math::VEC2(0, 2 + 18 + 9));  // the second entry
+        Click(below + math::VEC2(0, 2 + 18 + 9));  // the second entry
     });
-    then([&] {
+    Then([&] {
         EXPECT_EQ(window()->GetFont(), font("Font03"));
-        click(middle(8));  // the size box: everything selected
+        Click(middle(8));  // the size box: everything selected
     });
-    then([&] { key(platform::VK_DELETE); });
-    then([&] {
+    Then([&] { program.Key(platform::VK_DELETE); });
+    Then([&] {
         EXPECT_EQ(window()->GetSize(), 0.0f) << "an empty size draws nothing";
         child(7)->Focus();
-        key(platform::VK_RIGHT);
+        program.Key(platform::VK_RIGHT);
     });
-    then([&] {
+    Then([&] {
         EXPECT_EQ(static_cast<gui::Edit*>(child(8))->GetText(), "15");
         EXPECT_EQ(window()->GetSize(), 15.0f);
     });
-    Run(std::move(steps));
+    demo.Run();
 }
 
 // A window that closes while one of its controls shows its popup hint takes the hint with it;
 // the frames after it draw without it.
 TEST_F(ApplicationTest, ClosingAWindowWhileItsHintIsShown) {
-    auto& w = program.Window();
-    auto click = [&](int x, int y) {
-        w.InjectMouseMove(x, y);
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
-                            x, y);
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
-                            x, y);
-    };
     auto window = [&] { return application->GetWindow(kFontPlay); };
-    std::vector<test::NullProgram::Step> steps;
-    auto then = [&](test::NullProgram::Step step) {
-        steps.push_back(std::move(step));
-        steps.push_back([] {});
-        steps.push_back([] {});
-    };
-    then([&] { click(40, 40); });
-    then([&] { click(30, 153); });  // "Zabawa czcionką"
-    then([&] {
+    demo.ChooseFromMenu(3);  // "Zabawa czcionką"
+    Then([&] {
         ASSERT_NE(window(), nullptr);
         gui::Control* edit = static_cast<gui::CompositeControl*>(window())->GetChildren()[1];
         math::VEC2 middle = edit->ClientToScreen() + math::VEC2(20, 12);
-        w.InjectMouseMove(static_cast<int>(middle.x), static_cast<int>(middle.y));
+        program.Move(middle.x, middle.y);
     });
-    then([&] { program.now += 1.0f; });
-    then([&] {
+    Then([&] { program.now += 1.0f; });
+    Then([&] {
         ASSERT_NE(gui::Manager::Get().GetCurrentHint(), nullptr) << "the hint is up";
         window()->OnClose(window());
     });
-    then([&] {
+    Then([&] {
         EXPECT_EQ(window(), nullptr);
         EXPECT_EQ(gui::Manager::Get().GetCurrentHint(), nullptr);
         program.now += 1.0f;
     });
-    Run(std::move(steps));
+    demo.Run();
 }
 
 // Characters dragged between the cells of the drag-and-drop window.
 TEST_F(ApplicationTest, DraggedCharactersMoveReplaceOrStay) {
-    auto& w = program.Window();
-    using platform::null::ButtonAction;
-    using platform::null::MouseButton;
-    auto at = [](math::VEC2 p) {
-        return std::make_pair(static_cast<int>(p.x), static_cast<int>(p.y));
-    };
-    auto press = [&](math::VEC2 p) {
-        auto [x, y] = at(p);
-        w.InjectMouseMove(x, y);
-        w.InjectMouseButton(MouseButton::kLeft, ButtonAction::kDown, x, y);
-    };
-    auto release = [&](math::VEC2 p) {
-        auto [x, y] = at(p);
-        w.InjectMouseMove(x, y);
-        w.InjectMouseButton(MouseButton::kLeft, ButtonAction::kUp, x, y);
-    };
     // Cells in creation order: the letters A..H and eight empty, then the digits likewise.
     auto cell = [&](std::size_t i) {
         auto* window = static_cast<gui::CompositeControl*>(application->GetWindow(kDragDrop));
@@ -398,43 +291,30 @@ TEST_F(ApplicationTest, DraggedCharactersMoveReplaceOrStay) {
         return cell(i)->ClientToScreen() +
                math::VEC2(cell(i)->GetRect().Width() / 2, cell(i)->GetRect().Height() / 2);
     };
-    std::vector<test::NullProgram::Step> steps;
-    auto then = [&](test::NullProgram::Step step) {
-        steps.push_back(std::move(step));
-        steps.push_back([] {});
-        steps.push_back([] {});
-    };
-    then([&] {
-        press({40, 40});
-        release({40, 40});
-    });
-    then([&] {
-        press({30, 175});
-        release({30, 175});
-    });                               // "Test przeciągania"
-    then([&] { press(middle(0)); });  // 'A'
-    then([&] {
+    demo.ChooseFromMenu(4);           // "Test przeciągania"
+    Then([&] { Press(middle(0)); });  // 'A'
+    Then([&] {
         EXPECT_TRUE(cell(0)->Dragging) << "the cell shows no character while it is dragged";
-        release(middle(8));  // an empty cell
+        Release(middle(8));  // an empty cell
     });
-    then([&] {
+    Then([&] {
         EXPECT_EQ(cell(0)->Char, 0);
         EXPECT_EQ(cell(8)->Char, 'A');
         EXPECT_FALSE(cell(0)->Dragging);
-        press(middle(8));
+        Press(middle(8));
     });
-    then([&] { release(middle(1)); });  // onto 'B'
-    then([&] {
+    Then([&] { Release(middle(1)); });  // onto 'B'
+    Then([&] {
         EXPECT_EQ(cell(1)->Char, 'A');
         EXPECT_EQ(cell(8)->Char, 0);
-        press(middle(1));
+        Press(middle(1));
     });
-    then([&] { release({790, 590}); });  // outside every cell
-    then([&] {
+    Then([&] { Release({790, 590}); });  // outside every cell
+    Then([&] {
         EXPECT_EQ(cell(1)->Char, 'A');
         EXPECT_FALSE(cell(1)->Dragging);
     });
-    Run(std::move(steps));
+    demo.Run();
 }
 
 TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
@@ -444,7 +324,7 @@ TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
     EXPECT_TRUE(gui::Manager::Get().OnCursorChange.IsEmpty());
     for (gui::Cursor* cursor : gui::StandardCursors)
         EXPECT_EQ(cursor, nullptr);
-    delete application;
+    demo.DeleteApplication();
     application = nullptr;
     gui::Manager::Destroy();
     EXPECT_NE(LogText().find("Application::OnDestroy\r\nApplication::~Application\r\n"),

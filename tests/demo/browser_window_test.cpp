@@ -18,7 +18,7 @@
 #include "demo/Application.h"
 #include "demo/BrowserWindow.h"
 #include "platform/WindowSystem.h"
-#include "tests/demo/ApplicationFrames.h"
+#include "tests/demo/DemoApplication.h"
 #include "tests/support/NullProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -48,20 +48,6 @@ unsigned RowOf(const BrowserModel& model, const std::string& name) {
     return gui::kNone;
 }
 
-void SetLocalMTime(const fs::path& path, int year, int month, int day, int hour, int minute,
-                   int second) {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    auto moment = std::chrono::system_clock::from_time_t(std::mktime(&fields));
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(moment));
-}
-
 // ---------------------------------------------------------------------------------------------
 // The model
 
@@ -82,11 +68,11 @@ TEST(BrowserModel, FoldersFirstThenNamesWhateverTheirCase) {
 TEST(BrowserModel, EntriesShowSizeDateAndAttributes) {
     test::TempDir dir;
     dir.Write("five.txt", "12345");
-    SetLocalMTime(dir.File("five.txt"), 2021, 3, 4, 5, 6, 7);
+    test::SetLocalModificationTime(dir.File("five.txt"), 2021, 3, 4, 5, 6, 7);
     fs::resize_file(dir.Write("four-gib.bin", ""), 4ull << 30);  // sparse
     dir.Write(".hidden", "");
     fs::create_directory(dir.Path() / "folder");
-    SetLocalMTime(dir.Path() / "folder", 1999, 12, 31, 23, 59, 58);
+    test::SetLocalModificationTime(dir.Path() / "folder", 1999, 12, 31, 23, 59, 58);
     fs::create_symlink("nowhere", dir.Path() / "broken");
     fs::last_write_time(dir.Write("epoch.txt", ""), std::chrono::file_clock::from_sys(
                                                         std::chrono::system_clock::from_time_t(0)));
@@ -242,55 +228,11 @@ TEST(BrowserModel, NamesTheCodePageLacksAreShownWithQuestionMarksAndStillWork) {
 
 class BrowserWindowTest : public ::testing::Test {
 protected:
-    BrowserWindowTest() {
-        program.Dir().CopyFiles(VELDMOOR_DATA_DIR);
-        gui::Manager::Destroy();
-        gfx2d::DestroyCanvas();
-        gfx2d::DestroySpriteRepository();
-        res::DestroyManager();
-        logger::CreateLogger();
-        log = new logger::TextFileLog("Log.txt", "");
-        logger::GetLogger()->Register(log, 0xFFFFFFFF);
-        application = new Application;
-        frame::RegisterFrameObject(application);
-        frame::RegisterInputObject(&gui::Manager::Get());
-        frame::RegisterInputObject(application);
-    }
-    ~BrowserWindowTest() override {
-        delete application;
-        gui::Manager::Destroy();
-        gfx2d::DestroyCanvas();
-        gfx2d::DestroySpriteRepository();
-        res::DestroyManager();
-        logger::DeleteLogger();
-        delete log;
-    }
-
-    // Each step is one frame; input injected in a step is handled in the frame after it.
-    void Then(test::NullProgram::Step step) {
-        steps.push_back(std::move(step));
-        steps.push_back([] {});
-    }
-    void Run() { test::RunApplication(program, *application, std::move(steps)); }
-    void Click(math::VEC2 p) {
-        using namespace platform::null;
-        auto& w = program.Window();
-        int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        w.InjectMouseMove(x, y);
-        w.InjectMouseButton(MouseButton::kLeft, ButtonAction::kDown, x, y);
-        w.InjectMouseButton(MouseButton::kLeft, ButtonAction::kUp, x, y);
-    }
-    void DoubleClick(math::VEC2 p) {
-        using namespace platform::null;
-        Click(p);
-        int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        program.Window().InjectMouseButton(MouseButton::kLeft, ButtonAction::kDoubleClick, x, y);
-        program.Window().InjectMouseButton(MouseButton::kLeft, ButtonAction::kUp, x, y);
-    }
-    void Key(std::uint32_t key) {
-        program.Window().InjectKeyDown(key);
-        program.Window().InjectKeyUp(key);
-    }
+    void Then(test::NullProgram::Step step) { demo.Then(std::move(step)); }
+    void Run() { demo.Run(); }
+    void Click(math::VEC2 p) { program.Click(p.x, p.y); }
+    void DoubleClick(math::VEC2 p) { program.DoubleClick(p.x, p.y); }
+    void Key(std::uint32_t key) { program.Key(key); }
     // Opens a browser on `root` (the application's own starts at the file system's root).
     void OpenBrowser(const fs::path& root) {
         Then([this, root] {
@@ -313,19 +255,14 @@ protected:
     std::string Where() { return fs::relative(Model().GetPath(), dir.Path()).string(); }
 
     test::NullProgram program;
+    test::DemoApplication demo{program};
+    Application* application = &demo.App();
     test::TempDir dir;
-    logger::TextFileLog* log;
-    Application* application;
-    std::vector<test::NullProgram::Step> steps;
     BrowserWindow* window = nullptr;
 };
 
 TEST_F(BrowserWindowTest, MenuOpensItCentredAtTheRootAndClosesIt) {
-    auto chooseFromMenu = [&] {
-        Then([&] { Click({40, 40}); });                    // the menu button's disc
-        Then([&] { Click({40, 72 + 4 + 22 * 6 + 11}); });  // "Przeglądarka plików"
-    };
-    chooseFromMenu();
+    demo.ChooseFromMenu(6);  // "Przeglądarka plików"
     Then([&] {
         auto* browser = dynamic_cast<BrowserWindow*>(application->GetWindow(kBrowser));
         ASSERT_NE(browser, nullptr);
@@ -338,7 +275,7 @@ TEST_F(BrowserWindowTest, MenuOpensItCentredAtTheRootAndClosesIt) {
         EXPECT_FALSE(model.HasParentRow());
         EXPECT_NE(RowOf(model, "tmp"), gui::kNone);
     });
-    chooseFromMenu();
+    demo.ChooseFromMenu(6);  // "Przeglądarka plików"
     Then([&] { EXPECT_EQ(application->GetWindow(kBrowser), nullptr); });
     Run();
 }

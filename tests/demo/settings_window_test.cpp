@@ -6,10 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "Common/Logger.h"
 #include "client/Framework/DisplaySettings.h"
-#include "client/Gfx2D/Canvas.h"
-#include "client/Gfx2D/Sprite.h"
 #include "client/Gui/Button.h"
 #include "client/Gui/CheckBox.h"
 #include "client/Gui/Label.h"
@@ -17,10 +14,9 @@
 #include "client/Gui/Manager.h"
 #include "client/Gui/ScrollBar.h"
 #include "client/Gui/StringList.h"
-#include "client/ResMngr/ResMngr.h"
 #include "demo/Application.h"
 #include "demo/SettingsWindow.h"
-#include "tests/demo/ApplicationFrames.h"
+#include "tests/demo/DemoApplication.h"
 #include "tests/support/NullProgram.h"
 
 namespace {
@@ -62,65 +58,24 @@ public:
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
-    ~SettingsWindowTest() override {
-        delete application;
-        gui::Manager::Destroy();
-        gfx2d::DestroyCanvas();
-        gfx2d::DestroySpriteRepository();
-        res::DestroyManager();
-        logger::DeleteLogger();
-        delete log;
-    }
-
     void Start(const std::string& settings = test::kDefaultSettings) {
         program = std::make_unique<test::NullProgram>(settings);
-        program->Dir().CopyFiles(VELDMOOR_DATA_DIR);
+        demo = std::make_unique<test::DemoApplication>(*program);
         program->Dir().Write("Settings.cfg", settings);  // over the copied one
-        gui::Manager::Destroy();
-        gfx2d::DestroyCanvas();
-        gfx2d::DestroySpriteRepository();
-        res::DestroyManager();
-        logger::CreateLogger();
-        log = new logger::TextFileLog("Log.txt", "");
-        logger::GetLogger()->Register(log, 0xFFFFFFFF);
-        application = new Application;
-        frame::RegisterFrameObject(application);
-        frame::RegisterInputObject(&gui::Manager::Get());
-        frame::RegisterInputObject(application);
+        application = &demo->App();
     }
-
-    // Input injected in a step reaches the controls in the frame after it; each action gets
-    // two frames before the next one looks at its effect.
-    void Then(Step step) {
-        steps.push_back(std::move(step));
-        steps.push_back([] {});
-        steps.push_back([] {});
-    }
-    void Run() {
-        std::vector<Step> frames = std::move(steps);
-        steps.clear();
-        EXPECT_EQ(test::RunApplication(*program, *application, std::move(frames)), 0);
-    }
+    void Then(Step step) { demo->Then(std::move(step)); }
+    void Run() { EXPECT_EQ(demo->Run(), 0); }
 
     SettingsWindow* Window() const {
         return dynamic_cast<SettingsWindow*>(application->GetWindow(kSettings));
     }
     // At a point in virtual units (the back buffer need not be 600 pixels high).
     void Click(math::VEC2 p) {
-        auto& w = program->Window();
         float scale = frame::GetPixelsPerUnit();
-        int x = static_cast<int>(std::lround(p.x * scale));
-        int y = static_cast<int>(std::lround(p.y * scale));
-        w.InjectMouseMove(x, y);
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kDown,
-                            x, y);
-        w.InjectMouseButton(platform::null::MouseButton::kLeft, platform::null::ButtonAction::kUp,
-                            x, y);
+        program->Click(std::round(p.x * scale), std::round(p.y * scale));
     }
-    void Key(std::uint32_t key) {
-        program->Window().InjectKeyDown(key);
-        program->Window().InjectKeyUp(key);
-    }
+    void Key(std::uint32_t key) { program->Key(key); }
     static math::VEC2 Centre(const gui::Control* c) {
         return c->ClientToScreen() +
                math::VEC2(c->GetRect().Width() / 2, c->GetRect().Height() / 2);
@@ -162,12 +117,11 @@ protected:
     bool Ticked() const {
         return Window()->GetFullScreenCheck()->Checked == gui::AbstractCheckBox::kChecked;
     }
-    std::string LogText() { return test::TempDir::Read(program->Dir().File("Log.txt")); }
+    std::string LogText() { return demo->LogText(); }
 
     std::unique_ptr<test::NullProgram> program;
-    logger::TextFileLog* log = nullptr;
+    std::unique_ptr<test::DemoApplication> demo;  // goes before the program
     Application* application = nullptr;
-    std::vector<Step> steps;
 };
 
 // Opened windowed with a size the user gave the window: every row shows the current value, the
@@ -409,8 +363,8 @@ TEST_F(SettingsWindowTest, FullScreenOpeningAndAnotherAdapter) {
 TEST_F(SettingsWindowTest, ValuesTheListsLackLeaveNoSelectionUntilChosen) {
     Start(SettingsWith({{"BackBufferCount", "0"}}));
     // The device cannot be made as "SW"; a change made while it is lost is taken as it is.
-    steps.push_back([] { frame::GetDevice()->SimulateDeviceLoss(); });
-    steps.push_back([] {
+    demo->Frame([] { frame::GetDevice()->SimulateDeviceLoss(); });
+    demo->Frame([] {
         ASSERT_TRUE(frame::IsDeviceLost());
         frame::DisplaySettings s = frame::GetSettings();
         s.DeviceType = gpu::D3DDEVTYPE_SW;

@@ -26,21 +26,6 @@ std::map<std::string, Entry> ByName(const std::vector<Entry>& entries) {
     return named;
 }
 
-// Sets a file's modification time to a moment given in local calendar fields.
-void SetLocalMTime(const fs::path& path, int year, int month, int day, int hour, int minute,
-                   int second) {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    auto moment = std::chrono::system_clock::from_time_t(std::mktime(&fields));
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(moment));
-}
-
 TEST(Directory, ListsEveryKindOfEntryWithItsDetails) {
     test::TempDir dir;
     dir.Write("plain.txt", "12345");
@@ -50,7 +35,7 @@ TEST(Directory, ListsEveryKindOfEntryWithItsDetails) {
     fs::create_directory_symlink("folder", dir.Path() / "link-to-folder");
     fs::create_symlink("nowhere", dir.Path() / "broken-link");
     fs::create_symlink("plain.txt", dir.Path() / "link-to-file");
-    SetLocalMTime(dir.File("plain.txt"), 2021, 3, 4, 5, 6, 7);
+    test::SetLocalModificationTime(dir.File("plain.txt"), 2021, 3, 4, 5, 6, 7);
     fs::last_write_time(dir.Write("epoch.txt", ""), std::chrono::file_clock::from_sys(
                                                         std::chrono::system_clock::from_time_t(0)));
     std::string utf8Name = reinterpret_cast<const char*>(u8"zażółć ☃");

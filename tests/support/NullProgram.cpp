@@ -73,18 +73,47 @@ int NullProgram::Run(std::vector<Step> steps) {
     });
 }
 
+void NullProgram::Move(float x, float y) {
+    Window().InjectMouseMove(static_cast<int>(x), static_cast<int>(y));
+}
+
+void NullProgram::Press(float x, float y, platform::null::MouseButton button) {
+    Move(x, y);
+    Window().InjectMouseButton(button, platform::null::ButtonAction::kDown, static_cast<int>(x),
+                               static_cast<int>(y));
+}
+
+void NullProgram::Release(float x, float y, platform::null::MouseButton button) {
+    Move(x, y);
+    Window().InjectMouseButton(button, platform::null::ButtonAction::kUp, static_cast<int>(x),
+                               static_cast<int>(y));
+}
+
+void NullProgram::Click(float x, float y, platform::null::MouseButton button) {
+    Press(x, y, button);
+    Release(x, y, button);
+}
+
+void NullProgram::DoubleClick(float x, float y) {
+    Click(x, y);
+    Window().InjectMouseButton(platform::null::MouseButton::kLeft,
+                               platform::null::ButtonAction::kDoubleClick, static_cast<int>(x),
+                               static_cast<int>(y));
+    Release(x, y);
+}
+
+void NullProgram::Key(std::uint32_t virtualKey) {
+    Window().InjectKeyDown(virtualKey);
+    Window().InjectKeyUp(virtualKey);
+}
+
 std::string NullProgram::ErrorLog() const {
     reportsRead_ = true;
     return TempDir::Read(dir_.File("Errors.log"));
 }
 
 int NullProgram::ReportCount() const {
-    const std::string head = "\xC5\x9Arodowisko";  // the first line of a report, in UTF-8
-    std::string log = ErrorLog();
-    int count = 0;
-    for (std::size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1))
-        ++count;
-    return count;
+    return CountReports(ErrorLog());
 }
 
 }  // namespace test

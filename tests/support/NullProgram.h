@@ -42,6 +42,19 @@ public:
     int Run(std::vector<Step> steps);
     int Run(Step onlyStep) { return Run(std::vector<Step>{std::move(onlyStep)}); }
 
+    // Input through the null window, at screen positions in virtual units (its client area is
+    // 800 x 600 pixels, one pixel per unit). It reaches the program in the next frame.
+    void Move(float x, float y);
+    void Press(float x, float y,
+               platform::null::MouseButton button = platform::null::MouseButton::kLeft);
+    void Release(float x, float y,
+                 platform::null::MouseButton button = platform::null::MouseButton::kLeft);
+    void Click(float x, float y,
+               platform::null::MouseButton button = platform::null::MouseButton::kLeft);
+    // A left click followed by the second press and release of a double click.
+    void DoubleClick(float x, float y);
+    void Key(std::uint32_t virtualKey);  // down and up
+
     // The crash reports written so far (Errors.log, UTF-8, CR LF as written). A test that
     // never asks for them fails when there are any.
     std::string ErrorLog() const;

@@ -150,12 +150,7 @@ std::string RealProgram::ErrorLog() const {
 }
 
 int RealProgram::ReportCount() const {
-    const std::string head = "\xC5\x9Arodowisko";  // the first line of a report, in UTF-8
-    std::string log = ErrorLog();
-    int count = 0;
-    for (std::size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1))
-        ++count;
-    return count;
+    return CountReports(ErrorLog());
 }
 
 bool GetXGeometry(const std::string& window, XGeometry& out) {

@@ -1,5 +1,7 @@
 #include "tests/support/TempDir.h"
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -38,6 +40,29 @@ std::string TempDir::Read(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+void SetLocalModificationTime(const std::filesystem::path& path, int year, int month, int day,
+                              int hour, int minute, int second) {
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    auto moment = std::chrono::system_clock::from_time_t(std::mktime(&fields));
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(moment));
+}
+
+int CountReports(const std::string& errorLog) {
+    const std::string head = "\xC5\x9Arodowisko";  // the first line of a report, in UTF-8
+    int count = 0;
+    for (std::size_t at = errorLog.find(head); at != std::string::npos;
+         at = errorLog.find(head, at + 1))
+        ++count;
+    return count;
 }
 
 }  // namespace test

@@ -28,4 +28,11 @@ private:
     std::filesystem::path path_;
 };
 
+// Sets a file's modification time to a moment given in local calendar fields.
+void SetLocalModificationTime(const std::filesystem::path& path, int year, int month, int day,
+                              int hour, int minute, int second);
+
+// How many crash reports an Errors.log text holds.
+int CountReports(const std::string& errorLog);
+
 }  // namespace test

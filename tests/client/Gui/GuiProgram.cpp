@@ -6,8 +6,6 @@
 
 namespace test {
 
-using platform::null::ButtonAction;
-
 GuiProgram::GuiProgram() {
     gui::Manager::Destroy();
     frame::RegisterInputObject(&gui::Manager::Get());
@@ -30,35 +28,23 @@ int GuiProgram::RunGui(std::vector<Step> steps) {
         });
     }
     int result = Run(std::move(frames));
-    // An error in a frame ends the program early: the checks of the later steps never ran.
-    EXPECT_EQ(ReportCount(), 0) << ErrorLog();
+    // An error in a frame ends the program early (its report fails the test when the program
+    // goes): the checks of the later steps never ran.
     EXPECT_EQ(done, given) << "the program ended before its last step";
     return result;
 }
 
-void GuiProgram::Move(float x, float y) {
-    Window().InjectMouseMove(static_cast<int>(x), static_cast<int>(y));
-}
-
-void GuiProgram::Press(float x, float y, platform::null::MouseButton button) {
-    Move(x, y);
-    Window().InjectMouseButton(button, ButtonAction::kDown, static_cast<int>(x),
-                               static_cast<int>(y));
-}
-
-void GuiProgram::Release(float x, float y, platform::null::MouseButton button) {
-    Move(x, y);
-    Window().InjectMouseButton(button, ButtonAction::kUp, static_cast<int>(x), static_cast<int>(y));
-}
-
-void GuiProgram::Click(float x, float y, platform::null::MouseButton button) {
-    Press(x, y, button);
-    Release(x, y, button);
-}
-
-void GuiProgram::Key(std::uint32_t virtualKey) {
-    Window().InjectKeyDown(virtualKey);
-    Window().InjectKeyUp(virtualKey);
+void GuiTest::Key(std::uint32_t key, std::vector<std::uint32_t> modifiers) {
+    Input([=, this] {
+        for (std::uint32_t m : modifiers)
+            program.Window().InjectKeyDown(m);
+        program.Key(key);
+    });
+    if (modifiers.empty()) return;
+    Then([=, this] {
+        for (std::uint32_t m : modifiers)
+            program.Window().InjectKeyUp(m);
+    });
 }
 
 Journal Only(const Journal& journal, const std::vector<std::string>& prefixes) {

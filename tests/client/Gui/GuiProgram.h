@@ -3,6 +3,9 @@
 // does, with Draw and ProcessEvents. Probe controls write what reaches them into a journal.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,16 +25,25 @@ public:
     // Every step is followed by the manager's Draw and ProcessEvents.
     int RunGui(std::vector<Step> steps);
     gui::Manager& Gui() { return gui::Manager::Get(); }
-    // Injects a left click (press and release) at a screen position, in virtual units (the
-    // null window's client area is 800 x 600 pixels, one pixel per unit).
-    void Click(float x, float y,
-               platform::null::MouseButton button = platform::null::MouseButton::kLeft);
-    void Move(float x, float y);
-    void Press(float x, float y,
-               platform::null::MouseButton button = platform::null::MouseButton::kLeft);
-    void Release(float x, float y,
-                 platform::null::MouseButton button = platform::null::MouseButton::kLeft);
-    void Key(std::uint32_t virtualKey);  // down and up
+};
+
+// A test that queues its frames and runs them at the end: input injected in one frame is
+// handled after the next one, so Input and Key leave an empty frame after theirs.
+class GuiTest : public ::testing::Test {
+protected:
+    using Step = NullProgram::Step;
+
+    void Then(Step step) { steps.push_back(std::move(step)); }
+    void Input(Step inject) {
+        Then(std::move(inject));
+        Then([] {});
+    }
+    // Down and up, with the modifiers held until the key has been handled.
+    void Key(std::uint32_t key, std::vector<std::uint32_t> modifiers = {});
+    void Run() { program.RunGui(std::move(steps)); }
+
+    GuiProgram program;
+    std::vector<Step> steps;
 };
 
 // A control that notes every notification and input it receives as "<name> <event>".

@@ -24,7 +24,6 @@ namespace {
 
 using math::RECTF;
 using namespace platform;
-using Step = test::NullProgram::Step;
 using gui::AbstractScrollBar;
 using gui::AbstractTrackBar;
 
@@ -43,7 +42,7 @@ const std::map<int, std::string> kElementNames = {
 const std::map<std::uint32_t, std::string> kColourNames = {
     {gui::style::kWhite, "white"}, {gui::style::kGrey, "grey"}, {gui::style::kHover, "hover"}};
 
-class Bars : public ::testing::Test {
+class Bars : public test::GuiTest {
 protected:
     Bars() {
         gfx2d::DestroySpriteRepository();
@@ -100,17 +99,6 @@ protected:
         delete c;
     }
 
-    // Input injected in one frame is handled after the next one.
-    void Input(Step inject) {
-        steps.push_back(std::move(inject));
-        steps.push_back([] {});
-    }
-    void Key(std::uint32_t key) {
-        Input([=, this] { program.Key(key); });
-    }
-    void Then(Step step) { steps.push_back(std::move(step)); }
-    void Run() { program.RunGui(std::move(steps)); }
-
     // What the control draws, one "element left,top right,bottom colour" per quad, on the
     // screen. Call inside a frame.
     static std::vector<std::string> Drawn(gui::Control* c) {
@@ -134,8 +122,6 @@ protected:
         return quads;
     }
 
-    test::GuiProgram program;
-    std::vector<Step> steps;
     std::vector<gui::Control*> made;
     std::vector<double> changes;
     std::vector<std::uint32_t> unhandled;

@@ -15,9 +15,8 @@ namespace {
 
 using math::RECTF;
 using namespace platform;
-using Step = test::NullProgram::Step;
 
-class ComboBoxTest : public ::testing::Test {
+class ComboBoxTest : public test::GuiTest {
 protected:
     ComboBoxTest() {
         list = new gui::StringList(nullptr);
@@ -31,15 +30,6 @@ protected:
         delete list;
     }
 
-    void Input(Step inject) {
-        steps.push_back(std::move(inject));
-        steps.push_back([] {});
-    }
-    void Key(std::uint32_t key) {
-        Input([=, this] { program.Key(key); });
-    }
-    void Then(Step step) { steps.push_back(std::move(step)); }
-    void Run() { program.RunGui(std::move(steps)); }
     // The screen middle of a row of the open list.
     math::VEC2 Row(unsigned row) const {
         math::VEC2 corner = list->ClientToScreen();
@@ -47,8 +37,6 @@ protected:
     }
     bool Open() const { return list->IsRealVisible(); }
 
-    test::GuiProgram program;
-    std::vector<Step> steps;
     gui::StringList* list;
     gui::TextComboBox* text = nullptr;
     gui::ListComboBox* box = nullptr;

@@ -17,7 +17,6 @@ namespace {
 
 using math::RECTF;
 using namespace platform;
-using Step = test::NullProgram::Step;
 
 constexpr std::uint32_t kCtrl = VK_CONTROL;
 constexpr std::uint32_t kShift = VK_SHIFT;
@@ -31,7 +30,7 @@ protected:
     bool IsCharAllowed(char c) override { return c >= '0' && c <= '9'; }
 };
 
-class EditTest : public ::testing::Test {
+class EditTest : public test::GuiTest {
 protected:
     EditTest() {
         res::DestroyManager();
@@ -65,25 +64,8 @@ protected:
             edit->Focus();
         });
     }
-    // Input injected in one frame is handled after the next one.
-    void Input(Step inject) {
-        steps.push_back(std::move(inject));
-        steps.push_back([] {});
-    }
     void Type(const std::string& text) {
         Input([=, this] { program.Window().InjectText(text); });
-    }
-    // Down and up, with the modifiers held until the key has been handled.
-    void Key(std::uint32_t key, std::vector<std::uint32_t> modifiers = {}) {
-        Input([=, this] {
-            for (std::uint32_t m : modifiers)
-                program.Window().InjectKeyDown(m);
-            program.Key(key);
-        });
-        Then([=, this] {
-            for (std::uint32_t m : modifiers)
-                program.Window().InjectKeyUp(m);
-        });
     }
     // A key as Windows sends it when it also types a character (Enter, Tab, Backspace).
     void KeyWithChar(std::uint32_t key, char c) {
@@ -93,8 +75,6 @@ protected:
             program.Window().InjectKeyUp(key);
         });
     }
-    void Then(Step step) { steps.push_back(std::move(step)); }
-    void Run() { program.RunGui(std::move(steps)); }
 
     // "text|caret [start,end)" for comparisons that show everything at once.
     std::string State() const {
@@ -107,8 +87,6 @@ protected:
     // Screen x of the boundary before character `index` (the text starts 2 inside the edit).
     float XOf(float index) const { return 100 + 2 + index * charWidth; }
 
-    test::GuiProgram program;
-    std::vector<Step> steps;
     gui::Edit* edit = nullptr;
     float charWidth = 0;
 };
@@ -393,13 +371,7 @@ TEST_F(EditTest, ShiftClickExtendsAndDoubleClickSelectsAWord) {
     Expect("one two six|9 [5,9)");
     Input([&] { program.Move(XOf(2), 112); });  // no drag after the release
     Expect("one two six|9 [5,9)");
-    Input([&] {
-        program.Click(XOf(5.2f), 112);
-        program.Window().InjectMouseButton(null::MouseButton::kLeft,
-                                           null::ButtonAction::kDoubleClick,
-                                           static_cast<int>(XOf(5.2f)), 112);
-        program.Release(XOf(5.2f), 112);
-    });
+    Input([&] { program.DoubleClick(XOf(5.2f), 112); });
     Expect("one two six|8 [4,8)");
     Run();
 }

@@ -11,7 +11,6 @@ namespace {
 
 using math::RECTF;
 using namespace platform;
-using Step = test::NullProgram::Step;
 
 // A string list that notes the rows it draws.
 class RecordingList : public gui::StringList {
@@ -28,7 +27,7 @@ protected:
 
 // A list at (100, 100)-(300, 300): rows 18 high from y = 102, the scroll bar on the right,
 // 10 whole rows in view.
-class ListTest : public ::testing::Test {
+class ListTest : public test::GuiTest {
 protected:
     ~ListTest() override { delete list; }
 
@@ -53,14 +52,6 @@ protected:
             list->Focus();
         });
     }
-    void Input(Step inject) {
-        steps.push_back(std::move(inject));
-        steps.push_back([] {});
-    }
-    void Key(std::uint32_t key) {
-        Input([=, this] { program.Key(key); });
-    }
-    void Then(Step step) { steps.push_back(std::move(step)); }
     void ExpectSelected(unsigned index) {
         Then([=, this] { EXPECT_EQ(list->GetStrings().GetSelected(), index); });
     }
@@ -69,10 +60,7 @@ protected:
     float RowY(unsigned row) const {
         return 100 + 2 + 18.0f * static_cast<float>(row) + 9 - Scroll();
     }
-    void Run() { program.RunGui(std::move(steps)); }
 
-    test::GuiProgram program;
-    std::vector<Step> steps;
     RecordingList* list = nullptr;
     test::Journal journal;
 };
@@ -144,13 +132,7 @@ TEST_F(ListTest, MouseSelectsReportsAndDragsWithCapture) {
     Input([&] { program.Release(600, 20); });
     Input([&] { program.Move(150, RowY(2)); });  // the capture ended with the release
     ExpectSelected(0);
-    Input([&] {
-        program.Click(150, RowY(2));
-        program.Window().InjectMouseButton(null::MouseButton::kLeft,
-                                           null::ButtonAction::kDoubleClick, 150,
-                                           static_cast<int>(RowY(2)));
-        program.Release(150, RowY(2));
-    });
+    Input([&] { program.DoubleClick(150, RowY(2)); });
     Then([&] {
         EXPECT_EQ(test::Only(journal, {"double"}), (test::Journal{"double 2"}));
         EXPECT_FALSE(program.Gui().IsDragging());
