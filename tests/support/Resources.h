@@ -1,5 +1,5 @@
-// Small resource files for tests that draw: a PNG of a given size and colour, and effect
-// sources with the parameters the canvas and the fonts use.
+// For tests that draw: small resource files (a PNG of a given size and colour, effect sources
+// with the parameters the canvas and the fonts use) and the scene set up as the demo sets it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+
+namespace platform::gpu {
+class IDevice;
+}
 
 namespace test {
 
@@ -18,5 +22,9 @@ std::string WritePng(const TempDir& dir, const std::string& name, int width, int
 // "Texture", "Color1" and "Texture1") and returns a resource document naming them, ready to
 // append texture and font entries to.
 std::string WriteEffects(const TempDir& dir);
+
+// Begins a scene cleared to `background` with the 2D states the demo draws with: no lighting
+// and no depth, alpha blending, linear filtering, the framework's projection.
+void Begin2dScene(platform::gpu::IDevice& device, std::uint32_t background);
 
 }  // namespace test

@@ -15,6 +15,7 @@
 #include "client/Res_d3d/Res_d3d.h"
 #include "tests/platform/GpuTestSupport.h"
 #include "tests/support/Golden.h"
+#include "tests/support/Resources.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -54,19 +55,6 @@ public:
     }
     void OnDeviceDestroy() override { res::GetManager().Event(res::EVENT_DEVICE_DESTROY); }
 };
-
-// What the demo sets before it draws a frame.
-void Prepare2d(gpu::IDevice& device, std::uint32_t background) {
-    device.Clear(gpu::D3DCLEAR_TARGET, background, 1.0f, 0);
-    device.SetRenderState(gpu::D3DRS_LIGHTING, 0);
-    device.SetRenderState(gpu::D3DRS_ZENABLE, 0);
-    device.SetRenderState(gpu::D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(gpu::D3DRS_SRCBLEND, gpu::D3DBLEND_SRCALPHA);
-    device.SetRenderState(gpu::D3DRS_DESTBLEND, gpu::D3DBLEND_INVSRCALPHA);
-    device.SetSamplerState(0, gpu::D3DSAMP_MINFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetSamplerState(0, gpu::D3DSAMP_MAGFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetTransform(gpu::D3DTS_PROJECTION, frame::GetProjection());
-}
 
 // A small cross where a text is anchored, so that its alignment can be judged by eye.
 void Anchor(gfx2d::Canvas& canvas, float x, float y) {
@@ -215,8 +203,7 @@ TEST(Gfx2DGolden, SceneOnTheRealDevice) {
         gpu::IDevice* device = frame::GetDevice();
         if (!device || !pixels.empty()) return;
         try {
-            device->BeginScene();
-            Prepare2d(*device, 0xFF50607A);
+            test::Begin2dScene(*device, 0xFF50607A);
             DrawScene(gfx2d::GetCanvas());
             device->EndScene();
             EXPECT_EQ(device->ReadBackBuffer(pixels, width, height), D3D_OK);

@@ -24,6 +24,7 @@
 #include "client/Res_d3d/Res_d3d.h"
 #include "tests/support/Golden.h"
 #include "tests/support/NullProgram.h"
+#include "tests/support/Resources.h"
 #include "tests/support/SdlVideo.h"
 
 namespace {
@@ -40,14 +41,7 @@ public:
 
 void DrawScene() {
     gpu::IDevice& device = *frame::GetDevice();
-    device.BeginScene();
-    device.Clear(gpu::D3DCLEAR_TARGET, 0xFF202838, 1.0f, 0);
-    device.SetRenderState(gpu::D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(gpu::D3DRS_SRCBLEND, gpu::D3DBLEND_SRCALPHA);
-    device.SetRenderState(gpu::D3DRS_DESTBLEND, gpu::D3DBLEND_INVSRCALPHA);
-    device.SetSamplerState(0, gpu::D3DSAMP_MINFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetSamplerState(0, gpu::D3DSAMP_MAGFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetTransform(gpu::D3DTS_PROJECTION, frame::GetProjection());
+    test::Begin2dScene(device, 0xFF202838);
     gui::Manager::Get().Draw();
     gfx2d::GetCanvas().Flush();
     device.EndScene();

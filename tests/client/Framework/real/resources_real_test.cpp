@@ -18,6 +18,7 @@
 #include "client/Res_d3d/Res_d3d.h"
 #include "tests/client/Framework/real/RealSuite.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/Resources.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ math::RECTF OneToOne(float left, float top, float width, float height) {
 // states the application sets.
 void DrawFrame(const std::vector<std::pair<std::string, math::RECTF>>& sprites) {
     gpu::IDevice& device = *frame::GetDevice();
-    device.BeginScene();
-    device.Clear(gpu::D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
-    device.SetRenderState(gpu::D3DRS_ZENABLE, 0);
-    device.SetRenderState(gpu::D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(gpu::D3DRS_SRCBLEND, gpu::D3DBLEND_SRCALPHA);
-    device.SetRenderState(gpu::D3DRS_DESTBLEND, gpu::D3DBLEND_INVSRCALPHA);
-    device.SetSamplerState(0, gpu::D3DSAMP_MINFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetSamplerState(0, gpu::D3DSAMP_MAGFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetTransform(gpu::D3DTS_PROJECTION, frame::GetProjection());
+    test::Begin2dScene(device, kClearColour);
     gfx2d::Canvas& canvas = gfx2d::GetCanvas();
     canvas.SetColor(0xFFFFFFFF);
     for (const auto& [name, rect] : sprites) {
