@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Common/Timer.h"
@@ -85,24 +86,31 @@ void StartupToFirstFrame(benchmark::State& state, bool real) {
     }
 }
 
-void FrameWithMenuOpen(benchmark::State& state, bool real) {
-    Desktop desktop(real);
+// Times the frames of `desktop` after `setUp` has run in the first one and everything has had
+// three frames to load, with the draw calls and primitives per frame as counters.
+void MeasureFrames(benchmark::State& state, Desktop& desktop, const std::function<void()>& setUp) {
     int frames = 0;
     double draws = 0, primitives = 0;
     desktop.Run([&] {
-        if (frames++ == 0) {
-            // Open the main menu as the menu button would.
-            for (gui::Control* c : gui::Manager::Get().GetLayer(gui::Manager::kPopupLayer))
-                if (auto* menu = dynamic_cast<gui::Menu*>(c)) menu->Popup({8, 72});
-            return true;
-        }
-        if (frames < 4) return true;  // let everything load first
+        if (frames++ == 0) setUp();
+        if (frames < 4) return true;
         draws += frame::GetDrawCount();
         primitives += frame::GetPrimitiveCount();
         return state.KeepRunning();
     });
     state.counters["draws/frame"] = draws / std::max(1, frames - 4);
     state.counters["primitives/frame"] = primitives / std::max(1, frames - 4);
+}
+
+gui::Menu* MainMenu() {
+    for (gui::Control* c : gui::Manager::Get().GetLayer(gui::Manager::kPopupLayer))
+        if (auto* menu = dynamic_cast<gui::Menu*>(c)) return menu;
+    return nullptr;
+}
+
+void FrameWithMenuOpen(benchmark::State& state, bool real) {
+    Desktop desktop(real);
+    MeasureFrames(state, desktop, [] { MainMenu()->Popup({8, 72}); });  // as its button does
 }
 
 BENCHMARK_CAPTURE(StartupToFirstFrame, null_device, false)->Unit(benchmark::kMillisecond);
@@ -117,19 +125,13 @@ BENCHMARK_CAPTURE(FrameWithMenuOpen, gl_device, true)->Unit(benchmark::kMicrosec
 void FrameWithLongList(benchmark::State& state) {
     Desktop desktop(false);
     gui::StringList* list = nullptr;
-    int frames = 0;
-    desktop.Run([&] {
-        if (frames++ == 0) {
-            list = new gui::StringList(nullptr);
-            list->SetRect(math::RECTF(200, 100, 500, 500));
-            for (int64_t i = 0; i < state.range(0); ++i)
-                list->GetStrings().Items.push_back("Pozycja " + std::to_string(i));
-            list->UpdateLayout();
-            list->GetScrollBar()->SetValue(list->GetScrollBar()->Max / 2);
-            return true;
-        }
-        if (frames < 4) return true;
-        return state.KeepRunning();
+    MeasureFrames(state, desktop, [&] {
+        list = new gui::StringList(nullptr);
+        list->SetRect(math::RECTF(200, 100, 500, 500));
+        for (int64_t i = 0; i < state.range(0); ++i)
+            list->GetStrings().Items.push_back("Pozycja " + std::to_string(i));
+        list->UpdateLayout();
+        list->GetScrollBar()->SetValue(list->GetScrollBar()->Max / 2);
     });
     delete list;
 }
@@ -167,23 +169,11 @@ void KeystrokesInLongText(benchmark::State& state) {
 // calls the whole GUI costs.
 void FrameWithEveryWindowOpen(benchmark::State& state, bool real) {
     Desktop desktop(real);
-    int frames = 0;
-    double draws = 0, primitives = 0;
-    desktop.Run([&] {
-        if (frames++ == 0) {
-            for (gui::Control* c : gui::Manager::Get().GetLayer(gui::Manager::kPopupLayer))
-                if (auto* menu = dynamic_cast<gui::Menu*>(c))
-                    for (unsigned id : {2u, 3u, 4u, 5u, 6u, 7u, 20u})
-                        menu->OnCommand(menu, id);
-            return true;
-        }
-        if (frames < 4) return true;
-        draws += frame::GetDrawCount();
-        primitives += frame::GetPrimitiveCount();
-        return state.KeepRunning();
+    MeasureFrames(state, desktop, [] {
+        gui::Menu* menu = MainMenu();
+        for (unsigned id : {2u, 3u, 4u, 5u, 6u, 7u, 20u})
+            menu->OnCommand(menu, id);
     });
-    state.counters["draws/frame"] = draws / std::max(1, frames - 4);
-    state.counters["primitives/frame"] = primitives / std::max(1, frames - 4);
 }
 
 BENCHMARK_CAPTURE(FrameWithEveryWindowOpen, null_device, false)->Unit(benchmark::kMicrosecond);
