@@ -18,7 +18,6 @@
 #include "client/Gui/TrackBar.h"
 #include "client/ResMngr/ResMngr.h"
 #include "client/Res_d3d/Font.h"
-#include "demo/StringHints.h"
 
 namespace {
 
@@ -119,10 +118,9 @@ FontPlayWindow::FontPlayWindow(const math::RECTF& rect) : Window(rect, "Zabawa c
 }
 
 FontPlayWindow::~FontPlayWindow() {
+    // The list outlives the window until the deferred deletion; the hints go with the window.
+    fontList->SetHint(nullptr);
     gui::Manager::Get().DeleteLater(fontList);
-    // The controls that show the hints go with the window afterwards, and do not touch them.
-    for (std::size_t i = 0; i < hintCount; ++i)
-        delete hints[i];
 }
 
 gui::Label* FontPlayWindow::NewLabel(const std::string& caption) {
@@ -130,9 +128,8 @@ gui::Label* FontPlayWindow::NewLabel(const std::string& caption) {
 }
 
 StringPopupHint* FontPlayWindow::NewHint(const std::string& hintText) {
-    auto* hint = new StringPopupHint(hintText);
-    hints.at(hintCount++) = hint;
-    return hint;
+    hints.push_back(std::make_unique<StringPopupHint>(hintText));
+    return hints.back().get();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "client/Gui/Window.h"
+#include "demo/StringHints.h"
 
 namespace gui {
 class AbstractButton;
@@ -23,7 +26,6 @@ class TrackBar;
 namespace res {
 class Font;
 }
-class StringPopupHint;
 
 class FontPlayWindow : public gui::Window {
 public:
@@ -71,8 +73,7 @@ private:
     std::array<gui::RadioButton*, 4> wrapRadios;  // Jedna linia, Normalnie, Słowa, Znaki
     gui::Label* decorationLabel;
     std::array<gui::CheckBox*, 4> decorationChecks;
-    std::array<StringPopupHint*, 18> hints{};
-    std::size_t hintCount = 0;
+    std::vector<std::unique_ptr<StringPopupHint>> hints;  // shown by the controls above
 
     math::RECTF previewRect;
     math::RECTF textRect;

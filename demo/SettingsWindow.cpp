@@ -131,13 +131,13 @@ SettingsWindow::SettingsWindow(const math::RECTF& rect) : Window(rect, "Ustawien
             fullScreenCheck = new gui::CheckBox(this, "Pełny ekran");
             continue;
         }
-        hints[j] = new StringPopupHint(kRows[j].help);
+        hints[j] = std::make_unique<StringPopupHint>(kRows[j].help);
         captions[j] = new gui::Label(this, kRows[j].caption, kCaptionFlags);
         lists[j] = new gui::StringList(nullptr);
         combos[j] = new gui::ListComboBox(this, lists[j]);
-        captions[j]->SetHint(hints[j]);
-        lists[j]->SetHint(hints[j]);
-        combos[j]->SetHint(hints[j]);
+        captions[j]->SetHint(hints[j].get());
+        lists[j]->SetHint(hints[j].get());
+        combos[j]->SetHint(hints[j].get());
         ++j;
     }
     statusLabel = new gui::Label(this, "", kCaptionFlags);
@@ -146,8 +146,8 @@ SettingsWindow::SettingsWindow(const math::RECTF& rect) : Window(rect, "Ustawien
     applyButton = new gui::Button(this, "Zastosuj", true);
 
     lists[kBackBuffer]->OnSelectionChange.Bind(this, &SettingsWindow::OnModeChange);
-    fullScreenHint = new StringPopupHint(kFullScreenHelp);
-    fullScreenCheck->SetHint(fullScreenHint);
+    fullScreenHint = std::make_unique<StringPopupHint>(kFullScreenHelp);
+    fullScreenCheck->SetHint(fullScreenHint.get());
     fullScreenCheck->OnClick.Bind(this, &SettingsWindow::OnFullScreenClick);
     lists[kAdapter]->OnSelectionChange.Bind(this, &SettingsWindow::OnAdapterChange);
     okButton->OnClick.Bind(this, &SettingsWindow::OnOkClick);
@@ -207,9 +207,7 @@ SettingsWindow::~SettingsWindow() {
         lists[j]->SetHint(nullptr);
         lists[j]->OnSelectionChange.Clear();
         manager.DeleteLater(lists[j]);
-        delete hints[j];
     }
-    delete fullScreenHint;
 }
 
 void SettingsWindow::OnSettingsChanged(bool succeeded) {

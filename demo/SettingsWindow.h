@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/Gui/Window.h"
+#include "demo/StringHints.h"
 #include "platform/Gpu.h"
 
 namespace gui {
@@ -23,7 +25,6 @@ class StringList;
 namespace frame {
 struct DisplaySettings;
 }
-class StringPopupHint;
 
 class SettingsWindow : public gui::Window {
 public:
@@ -92,8 +93,8 @@ private:
     gui::StringList* lists[kRowCount];
     gui::Label* captions[kRowCount];
     gui::ListComboBox* combos[kRowCount];
-    StringPopupHint* hints[kRowCount];
-    StringPopupHint* fullScreenHint;
+    std::unique_ptr<StringPopupHint> hints[kRowCount];
+    std::unique_ptr<StringPopupHint> fullScreenHint;
     gui::CheckBox* fullScreenCheck;
     gui::Label* statusLabel;
     gui::Button* okButton;
