@@ -35,10 +35,8 @@ public:
     // What the preview draws with, for owners and tests.
     const std::string& GetText() const { return text; }
     res::Font* GetFont() const { return font; }
-    std::uint32_t GetColor() const { return color; }
     float GetSize() const { return size; }
     unsigned GetFlags() const { return wrap | horizontal | vertical | decorations; }
-    const math::RECTF& GetTextRect() const { return textRect; }
 
 protected:
     void OnDraw(const math::VEC2& origin) override;

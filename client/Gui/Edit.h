@@ -37,7 +37,6 @@ public:
     unsigned GetSelEnd() const { return SelEnd; }
     bool HasSelection() const { return SelStart < SelEnd; }
     float GetScrollX() const { return ScrollX; }
-    bool IsPassword() const { return Password; }
 
     // Written by the owner; they take effect at the next update or frame.
     unsigned MaxLength = kUnlimited;

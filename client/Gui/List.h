@@ -32,8 +32,6 @@ public:
     IListModel* GetModel() const { return Model; }
     ScrollBar* GetScrollBar() const { return ScrollBar_; }
     const math::RECTF& GetItemsRect() const { return ItemsRect; }
-    const math::RECTF& GetHeaderRect() const { return HeaderRect; }
-    bool IsMouseSelecting() const { return MouseSelecting; }
 
     Delegate<void(List*)> OnSelectionChange;
     Delegate<void(List*, const math::VEC2&)> OnHeaderClick;
