@@ -1,4 +1,8 @@
 # Compiler requirements and the flags every target of ours gets.
+include(GNUInstallDirs)
+# Installed headers keep the paths the code includes them by ("client/Gui/Manager.h") under
+# include/veldmoor, so that the prefix's include folder gets no bare "Common" or "client".
+set(VELDMOOR_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/veldmoor)
 
 # Narrow string literals are code page 1250 bytes: the program's texts are Polish.
 if(NOT VELDMOOR_FUZZ)
@@ -39,9 +43,21 @@ function(veldmoor_warnings target)
 endfunction()
 
 # A library of one layer: veldmoor_<name>, aliased Veldmoor::<Name>, includes from the root.
+# Installed, it keeps its name (Veldmoor::<Name> in the exported package) and carries what a
+# program that uses it must compile and link with: C++20, cp1250 narrow literals, and the
+# sanitizers' runtime when the library was built with them.
 function(veldmoor_library name alias)
   add_library(${name} STATIC ${ARGN})
   add_library(Veldmoor::${alias} ALIAS ${name})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES EXPORT_NAME ${alias})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                            $<INSTALL_INTERFACE:${VELDMOOR_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${name} PUBLIC cxx_std_20)
+  if(NOT VELDMOOR_FUZZ)
+    target_compile_options(${name} INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fexec-charset=CP1250>)
+  endif()
+  if(VELDMOOR_SANITIZE)
+    target_link_options(${name} INTERFACE -fsanitize=address,undefined)
+  endif()
   veldmoor_warnings(${name})
 endfunction()
