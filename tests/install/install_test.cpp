@@ -81,8 +81,6 @@ constexpr int kClientX = 205, kClientY = 183;
 TEST(InstalledPackage, HelloExampleCopiesTheTextAndClosesOnEscape) {
     std::string whyNot;
     if (!test::HasInputTools(whyNot)) GTEST_SKIP() << whyNot;
-    auto server = test::XServer::Start({}, whyNot);
-    if (!server) GTEST_SKIP() << whyNot;
 
     fs::path build = kWork / "hello";
     std::string output;
@@ -92,6 +90,9 @@ TEST(InstalledPackage, HelloExampleCopiesTheTextAndClosesOnEscape) {
                   .find("Veldmoor_DIR:PATH=" + (kPrefix / "lib/cmake/Veldmoor").string()),
               std::string::npos);
     ASSERT_EQ(Build(build, output), 0) << output;
+
+    auto server = test::XServer::Start({}, whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
 
     auto file = [&](const char* name) { return (build / name).string(); };
     fs::remove(file("Log.txt"));
