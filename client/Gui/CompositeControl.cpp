@@ -11,6 +11,7 @@ CompositeControl::CompositeControl(CompositeControl* parent, const math::RECTF& 
     : Control(parent, rect, focusable) {}
 
 CompositeControl::~CompositeControl() {
+    Detach();
     Destroying = true;
     // Children skip removing themselves from the list while it is being emptied.
     for (std::size_t i = Children.size(); i-- > 0;)

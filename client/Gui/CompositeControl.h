@@ -11,7 +11,10 @@ namespace gui {
 class CompositeControl : public Control {
 public:
     CompositeControl(CompositeControl* parent, const math::RECTF& rect, bool focusable);
-    ~CompositeControl() override;  // deletes the children, the last created first
+    // Deletes the children, the last created first, once the container itself is out of the
+    // manager's reach: nothing a dying child sets off (hiding the popups when it had the focus,
+    // a new hover) may walk into children already deleted.
+    ~CompositeControl() override;
 
     void Draw(const math::VEC2& origin) override;
     void UpdateState() override;

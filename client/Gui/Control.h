@@ -102,8 +102,12 @@ protected:
     virtual bool OnKeyUp(std::uint32_t /*key*/) { return false; }
     virtual bool OnChar(char /*character*/) { return false; }
 
-    // Shared by the destructor and UpdateState: the roles a gone or unusable control gives up.
+    // Shared by the constructor and UpdateState.
     void ComputeRealState(bool& visible, bool& enabled) const;
+    // Takes the control out of the live set and out of its parent's children (or its layer), so
+    // that nothing the manager walks reaches it any more. A container does it before its
+    // children go; running it twice does nothing.
+    void Detach();
 
     CompositeControl* Parent;
     bool Visible = true;

@@ -17,6 +17,11 @@ using test::Only;
 using test::ProbeContainer;
 using test::ProbeControl;
 
+struct CountingHint : gui::PopupHint {
+    std::vector<math::VEC2> drawnAt;
+    void Draw(const math::VEC2& p) override { drawnAt.push_back(p); }
+};
+
 class GuiCore : public ::testing::Test {
 protected:
     test::GuiProgram program;
@@ -186,6 +191,35 @@ TEST_F(GuiCore, HidingTheFocusMovesItOnDestroyingItLeavesNone) {
     delete popup;
 }
 
+// A container deleted while one of its children has the focus: the child's going hides the
+// popups, which must not walk into the children deleted before it (AddressSanitizer watches).
+TEST_F(GuiCore, DeletingAContainerWhoseChildHasTheFocus) {
+    for (bool wholePopup : {true, false}) {
+        auto* popup = new ProbeContainer(nullptr, RECTF(400, 0, 600, 200), false, "popup", journal);
+        auto* panel = new ProbeContainer(popup, RECTF(0, 0, 200, 200), false, "panel", journal);
+        auto* focused = new ProbeControl(panel, RECTF(0, 0, 50, 50), true, "focused", journal);
+        new ProbeControl(panel, RECTF(60, 0, 110, 50), true, "later", journal);
+        popup->MakePopup();
+        program.RunGui({
+            [&] {
+                focused->Focus();
+                EXPECT_TRUE(popup->IsVisible()) << "the focus is inside the popup";
+            },
+            [&] {
+                if (wholePopup) {
+                    delete popup;
+                    popup = nullptr;
+                } else {
+                    delete panel;
+                    EXPECT_FALSE(popup->IsVisible()) << "losing the focus hides the popups";
+                }
+                EXPECT_EQ(program.Gui().GetFocus(), nullptr);
+            },
+        });
+        delete popup;
+    }
+}
+
 TEST_F(GuiCore, TabAndShiftTabWrapInsideTheWindow) {
     auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
     auto* first = new ProbeControl(window, RECTF(0, 0, 50, 20), true, "first", journal);
@@ -267,11 +301,6 @@ TEST_F(GuiCore, KeysBubbleUpAndUnhandledOnesReachTheDelegates) {
         << "characters reach the delegate even when handled";
     delete window;
 }
-
-struct CountingHint : gui::PopupHint {
-    std::vector<math::VEC2> drawnAt;
-    void Draw(const math::VEC2& p) override { drawnAt.push_back(p); }
-};
 
 TEST_F(GuiCore, PopupHintsWaitThenFollowQuickly) {
     auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
