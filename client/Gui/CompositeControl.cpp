@@ -48,10 +48,10 @@ void CompositeControl::Draw(const math::VEC2& origin) {
     canvas.PopTranslation();
 }
 
-void CompositeControl::UpdateState() {
-    Control::UpdateState();
+void CompositeControl::UpdateRealState() {
+    Control::UpdateRealState();
     for (std::size_t i = 0; i < Children.size(); ++i)
-        Children[i]->UpdateState();
+        Children[i]->UpdateRealState();
 }
 
 Control* CompositeControl::GetFirstTabStop() {

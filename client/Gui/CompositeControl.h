@@ -17,7 +17,6 @@ public:
     ~CompositeControl() override;
 
     void Draw(const math::VEC2& origin) override;
-    void UpdateState() override;
     Control* GetFirstTabStop() override;
     Control* GetLastTabStop() override;
     Control* HitTest(const math::VEC2& point, math::VEC2* local) override;
@@ -29,6 +28,8 @@ public:
 
 protected:
     friend class Control;
+    void UpdateRealState() override;
+
     std::vector<Control*> Children;
     bool Destroying = false;
 };

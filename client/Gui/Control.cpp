@@ -71,6 +71,11 @@ void Control::Draw(const math::VEC2& origin) {
 }
 
 void Control::UpdateState() {
+    UpdateRealState();
+    Manager::Get().ReviewRoles(this);
+}
+
+void Control::UpdateRealState() {
     Manager& manager = Manager::Get();
     bool visible, enabled;
     ComputeRealState(visible, enabled);
@@ -80,10 +85,6 @@ void Control::UpdateState() {
     if (!enabled && RealEnabled) manager.Queue(this, Manager::kDisable);
     RealVisible = visible;
     RealEnabled = enabled;
-    if (!(visible && enabled)) {
-        if (manager.dragging_ && manager.pressed_ == this) manager.AbandonDrag(this);
-        if (manager.focus_ == this) manager.FocusNextAfter(this);
-    }
 }
 
 Control* Control::GetFirstTabStop() {

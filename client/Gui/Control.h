@@ -29,8 +29,9 @@ public:
     // --- Drawing and hit testing ---
     // Draws the control at its place; origin is its top-left corner in screen coordinates.
     virtual void Draw(const math::VEC2& origin);
-    // Recomputes RealVisible / RealEnabled and queues the matching notifications; a control that
-    // becomes hidden or disabled ends its drag and passes the focus on.
+    // Recomputes RealVisible / RealEnabled (of the children too) and queues the matching
+    // notifications; then a drag source that became hidden or disabled ends its drag, and a
+    // focus that did passes on, to a control that stays visible once the whole subtree is known.
     virtual void UpdateState();
     virtual Control* GetFirstTabStop();
     virtual Control* GetLastTabStop();
@@ -104,6 +105,9 @@ protected:
 
     // Shared by the constructor and UpdateState.
     void ComputeRealState(bool& visible, bool& enabled) const;
+    // Stores the effective flags and queues their notifications, without touching the focus or
+    // a drag; a container does the same for its children.
+    virtual void UpdateRealState();
     // Takes the control out of the live set and out of its parent's children (or its layer), so
     // that nothing the manager walks reaches it any more. A container does it before its
     // children go; running it twice does nothing.

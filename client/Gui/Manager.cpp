@@ -364,6 +364,24 @@ void Manager::FocusNextAfter(Control* control) {
 
 namespace {
 
+bool IsInside(const Control* root, const Control* control) {
+    for (const Control* c = control; c; c = c->GetParent())
+        if (c == root) return true;
+    return false;
+}
+
+}  // namespace
+
+void Manager::ReviewRoles(Control* root) {
+    if (dragging_ && pressed_ && IsInside(root, pressed_) &&
+        !(pressed_->RealVisible && pressed_->RealEnabled))
+        AbandonDrag(pressed_);
+    if (focus_ && IsInside(root, focus_) && !(focus_->RealVisible && focus_->RealEnabled))
+        FocusNextAfter(focus_);
+}
+
+namespace {
+
 Control* FirstTabStopAfter(const std::vector<Control*>& children, std::size_t from) {
     for (std::size_t i = from; i < children.size(); ++i)
         if (Control* stop = children[i]->GetFirstTabStop()) return stop;

@@ -129,6 +129,11 @@ private:
     // The steps every finished or cancelled drag ends with.
     void EndDrag();
     void FocusNextAfter(Control* control);
+    // After the effective flags of `root`'s subtree changed: a drag source in it that is now
+    // hidden or disabled ends its drag, and a focus in it that is now hidden or disabled moves
+    // to the next tab stop. Only then, so that the focus never lands on a control of the
+    // subtree that is about to be hidden as well.
+    void ReviewRoles(Control* root);
     void SetCurrentHint(Hint* hint);
     void SetCurrentCursor(Cursor* cursor);
     int FindLayer(const Control* control) const;

@@ -191,6 +191,33 @@ TEST_F(GuiCore, HidingTheFocusMovesItOnDestroyingItLeavesNone) {
     delete popup;
 }
 
+// Hiding or disabling a container passes the focus of a child straight to a control outside
+// it: no control of the container takes it on the way.
+TEST_F(GuiCore, FocusInAContainerThatGoesMovesStraightOutOfIt) {
+    for (bool hide : {true, false}) {
+        journal.clear();
+        auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
+        auto* panel = new ProbeContainer(window, RECTF(0, 0, 200, 100), false, "panel", journal);
+        auto* a = new ProbeControl(panel, RECTF(0, 0, 50, 50), true, "a", journal);
+        new ProbeControl(panel, RECTF(60, 0, 110, 50), true, "b", journal);
+        auto* after = new ProbeControl(window, RECTF(0, 200, 50, 250), true, "after", journal);
+        program.RunGui({
+            [&] { a->Focus(); },
+            [&] {
+                if (hide)
+                    panel->SetVisible(false);
+                else
+                    panel->SetEnabled(false);
+                EXPECT_EQ(program.Gui().GetFocus(), after) << (hide ? "hidden" : "disabled");
+            },
+        });
+        EXPECT_EQ(Only(journal, {"a OnFocus", "b OnFocus", "after OnFocus"}),
+                  (Journal{"a OnFocusEnter", "a OnFocusLeave", "after OnFocusEnter"}))
+            << (hide ? "hidden" : "disabled");
+        delete window;
+    }
+}
+
 // A container deleted while one of its children has the focus: the child's going hides the
 // popups, which must not walk into the children deleted before it (AddressSanitizer watches).
 TEST_F(GuiCore, DeletingAContainerWhoseChildHasTheFocus) {
