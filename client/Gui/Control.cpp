@@ -38,7 +38,7 @@ Control::~Control() {
         manager.focus_ = nullptr;
         manager.HideAllPopups();
     }
-    if (manager.hover_ == this) manager.hover_ = nullptr;
+    if (manager.hover_ == this) manager.ForgetHover();
     manager.UpdateHover();
 }
 

@@ -317,6 +317,12 @@ void Manager::UpdateHover() {
     SetCurrentHint(hover_ ? hover_->Hint_ : nullptr);
 }
 
+void Manager::ForgetHover() {
+    hover_ = nullptr;
+    if (!dragging_) SetCurrentCursor(nullptr);
+    SetCurrentHint(nullptr);
+}
+
 void Manager::SetCurrentCursor(Cursor* cursor) {
     if (cursor == currentCursor_) return;
     currentCursor_ = cursor;

@@ -134,6 +134,9 @@ private:
     // to the next tab stop. Only then, so that the focus never lands on a control of the
     // subtree that is about to be hidden as well.
     void ReviewRoles(Control* root);
+    // The hovered control is going: its cursor and hint go with it at once (whoever owns the
+    // hint may delete it next), before the hover is looked up again.
+    void ForgetHover();
     void SetCurrentHint(Hint* hint);
     void SetCurrentCursor(Cursor* cursor);
     int FindLayer(const Control* control) const;

@@ -257,26 +257,36 @@ TEST_F(ApplicationTest, FontPlayFollowsItsControls) {
 }
 
 // A window that closes while one of its controls shows its popup hint takes the hint with it;
-// the frames after it draw without it.
+// the frames after it draw without it. The windows' hints die before their controls do.
 TEST_F(ApplicationTest, ClosingAWindowWhileItsHintIsShown) {
-    auto window = [&] { return application->GetWindow(kFontPlay); };
-    demo.ChooseFromMenu(3);  // "Zabawa czcionką"
-    Then([&] {
-        ASSERT_NE(window(), nullptr);
-        gui::Control* edit = static_cast<gui::CompositeControl*>(window())->GetChildren()[1];
-        math::VEC2 middle = edit->ClientToScreen() + math::VEC2(20, 12);
-        program.Move(middle.x, middle.y);
-    });
-    Then([&] { program.now += 1.0f; });
-    Then([&] {
-        ASSERT_NE(gui::Manager::Get().GetCurrentHint(), nullptr) << "the hint is up";
-        window()->OnClose(window());
-    });
-    Then([&] {
-        EXPECT_EQ(window(), nullptr);
-        EXPECT_EQ(gui::Manager::Get().GetCurrentHint(), nullptr);
-        program.now += 1.0f;
-    });
+    struct Case {
+        int menuItem;
+        MenuCommand kind;
+    };
+    for (Case c : {Case{3, kFontPlay}, Case{2, kSettings}}) {
+        // The steps run after the loop: they keep their own copies.
+        auto window = [this, kind = c.kind] { return application->GetWindow(kind); };
+        demo.ChooseFromMenu(c.menuItem);
+        Then([=, this] {
+            ASSERT_NE(window(), nullptr);
+            gui::Control* hinted = nullptr;
+            for (gui::Control* child : static_cast<gui::CompositeControl*>(window())->GetChildren())
+                if (!hinted && child->GetHint() && child->IsVisible()) hinted = child;
+            ASSERT_NE(hinted, nullptr);
+            math::VEC2 middle = hinted->ClientToScreen() + math::VEC2(8, 8);
+            program.Move(middle.x, middle.y);
+        });
+        Then([this] { program.now += 1.0f; });
+        Then([=] {
+            ASSERT_NE(gui::Manager::Get().GetCurrentHint(), nullptr) << "the hint is up";
+            window()->OnClose(window());
+        });
+        Then([=, this] {
+            EXPECT_EQ(window(), nullptr);
+            EXPECT_EQ(gui::Manager::Get().GetCurrentHint(), nullptr);
+            program.now += 1.0f;
+        });
+    }
     demo.Run();
 }
 

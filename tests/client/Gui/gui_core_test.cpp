@@ -247,6 +247,48 @@ TEST_F(GuiCore, DeletingAContainerWhoseChildHasTheFocus) {
     }
 }
 
+// The hovered control's hint and cursor go with it, whether it is deleted alone or with its
+// window: the hint's owner deletes the hint next, and the frames after it draw without it.
+TEST_F(GuiCore, DeletingTheHoveredControlDropsItsHintAndCursor) {
+    for (bool withWindow : {false, true}) {
+        gui::DragData hand;
+        auto* hint = new CountingHint;
+        // Alone, the link has nothing under it; in the window, the window is under it.
+        auto* window = new ProbeContainer(
+            nullptr, withWindow ? RECTF(0, 0, 400, 200) : RECTF(500, 300, 600, 400), false,
+            "window", journal);
+        gui::Control* link = new ProbeControl(withWindow ? window : nullptr, RECTF(300, 0, 350, 50),
+                                              false, "link", journal);
+        std::vector<gui::Hint*> hints;
+        std::vector<gui::Cursor*> cursors;
+        program.Gui().OnHintChange.Bind([&](gui::Hint* h) { hints.push_back(h); });
+        program.Gui().OnCursorChange.Bind([&](gui::Cursor* c) { cursors.push_back(c); });
+        link->SetHint(hint);
+        link->SetCursor(&hand);
+        program.RunGui({
+            [&] { program.Move(310, 10); },
+            [&] {
+                EXPECT_EQ(program.Gui().GetHover(), link);
+                if (withWindow) {
+                    delete window;
+                    window = nullptr;
+                } else {
+                    delete link;
+                }
+                EXPECT_EQ(program.Gui().GetCurrentHint(), nullptr);
+                EXPECT_EQ(program.Gui().GetCurrentCursor(), nullptr);
+                delete hint;
+            },
+            [] {},  // draws
+        });
+        EXPECT_EQ(hints, (std::vector<gui::Hint*>{hint, nullptr}));
+        EXPECT_EQ(cursors, (std::vector<gui::Cursor*>{&hand, nullptr}));
+        program.Gui().OnHintChange.Clear();
+        program.Gui().OnCursorChange.Clear();
+        delete window;
+    }
+}
+
 TEST_F(GuiCore, TabAndShiftTabWrapInsideTheWindow) {
     auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
     auto* first = new ProbeControl(window, RECTF(0, 0, 50, 20), true, "first", journal);
