@@ -2,6 +2,8 @@
 // settings-change results and the safe teardown.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/Framework/DisplaySettings.h"
 #include "client/Gui/Edit.h"
 #include "client/Gui/GuiResources.h"
@@ -324,6 +326,49 @@ TEST_F(ApplicationTest, DraggedCharactersMoveReplaceOrStay) {
         EXPECT_EQ(cell(1)->Char, 'A');
         EXPECT_FALSE(cell(1)->Dragging);
     });
+    demo.Run();
+}
+
+// A letter released over anything but a cell stays where it was: the window's margin, a gap
+// between cells, its title bar, another window.
+TEST_F(ApplicationTest, LetterDroppedOffTheCellsStaysInItsCell) {
+    auto window = [&] {
+        return static_cast<gui::CompositeControl*>(application->GetWindow(kDragDrop));
+    };
+    auto cell = [&](std::size_t i) {
+        return static_cast<DragDropControl*>(window()->GetChildren()[i]);
+    };
+    auto middle = [&](std::size_t i) {
+        return cell(i)->ClientToScreen() +
+               math::VEC2(cell(i)->GetRect().Width() / 2, cell(i)->GetRect().Height() / 2);
+    };
+    auto corner = [&] { return window()->ClientToScreen(); };
+    struct Place {
+        const char* name;
+        std::function<math::VEC2()> at;
+    };
+    const std::vector<Place> places = {
+        {"the window's margin", [&] { return corner() + math::VEC2(5 + 3, 23 + 3); }},
+        {"a gap between cells",
+         [&] { return middle(0) + math::VEC2(cell(0)->GetRect().Width() / 2 + 2, 0); }},
+        {"the title bar", [&] { return corner() + math::VEC2(40, 12); }},
+        {"another window",
+         [&] { return application->GetWindow(kStats)->ClientToScreen() + math::VEC2(30, 50); }},
+    };
+    demo.ChooseFromMenu(4);  // "Test przeciągania"
+    for (const Place& place : places) {
+        Then([&] { Press(middle(0)); });  // 'A'
+        Then([&] {
+            gui::Control* under = gui::Manager::Get().HitTest(place.at());
+            ASSERT_NE(under, nullptr) << place.name;
+            EXPECT_EQ(dynamic_cast<DragDropControl*>(under), nullptr) << place.name;
+            Release(place.at());
+        });
+        Then([&] {
+            EXPECT_EQ(cell(0)->Char, 'A') << place.name;
+            EXPECT_FALSE(cell(0)->Dragging) << place.name;
+        });
+    }
     demo.Run();
 }
 
