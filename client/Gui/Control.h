@@ -84,6 +84,9 @@ protected:
     virtual void OnMouseEnter() {}
     virtual void OnMouseLeave() {}
     virtual void OnRectChange() {}
+    // Queued for every top-level control outside the popup layer when the virtual screen's
+    // size has changed (a new display mode); a window brings itself back within reach.
+    virtual void OnScreenChange() {}
     virtual void OnMouseMove(const math::VEC2& /*position*/) {}
     // button: 0 left, 1 middle, 2 right; action: 0 pressed, 1 released, 2 double click.
     virtual void OnMouseButton(const math::VEC2& /*position*/, int /*button*/, int /*action*/) {}

@@ -117,6 +117,9 @@ void Manager::Deliver(const Event& event) {
         case kChar:
             DeliverBubbling(e);
             break;
+        case kScreenChange:
+            c->OnScreenChange();
+            break;
     }
 }
 
@@ -538,6 +541,13 @@ void Manager::AbandonDrag(Control* source) {
 // [Drawing]
 
 void Manager::Draw() {
+    math::VEC2 screen(frame::GetScreenWidth(), frame::GetScreenHeight());
+    if (screenSizeKnown_ && !(screen == screenSize_))
+        for (int layer : {kOrdinaryLayer, kUpperLayer})
+            for (Control* c : layers_[layer])
+                Queue(c, kScreenChange);
+    screenSize_ = screen;
+    screenSizeKnown_ = true;
     for (auto& layer : layers_) {
         for (std::size_t i = 0; i < layer.size(); ++i) {
             Control* c = layer[i];

@@ -372,6 +372,26 @@ TEST_F(ApplicationTest, LetterDroppedOffTheCellsStaysInItsCell) {
     demo.Run();
 }
 
+// On a narrower screen (a 5:4 mode is 750 units wide) the statistics window at the right edge
+// comes back whole, close button included.
+TEST_F(ApplicationTest, WindowsComeBackOntoANarrowerScreen) {
+    Then([&] {
+        frame::DisplaySettings s = frame::GetSettings();
+        s.BackBufferWidth = 1280;
+        s.BackBufferHeight = 1024;
+        frame::RequestSettingsChange(s);
+    });
+    Then([] {});
+    Then([&] {
+        ASSERT_NEAR(frame::GetScreenWidth(), 750, 0.5f);
+        const math::RECTF& r = application->GetWindow(kStats)->GetRect();
+        EXPECT_LE(r.right, frame::GetScreenWidth()) << r.left << ".." << r.right;
+        EXPECT_EQ(r.Width(), 270) << "moved, not resized";
+        EXPECT_EQ(r.top, 8);
+    });
+    demo.Run();
+}
+
 TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
     Run({[&] { EXPECT_NE(application->GetWindow(kStats), nullptr); }});
     // After Go the application is gone from the manager's delegates and its cursors are
