@@ -43,7 +43,9 @@ void DragDropControl::OnDragDrop(const math::VEC2&, gui::Control*,
 void DragDropControl::OnDragFinished(bool dropped, gui::Control* target,
                                      const boost::shared_ptr<gui::DragData>&) {
     Dragging = false;
-    if (dropped && target != this) Char = 0;
+    // Only another cell takes the character; a drop on anything else (the window's margin, a gap,
+    // the title bar, another window) leaves it here.
+    if (dropped && target != this && dynamic_cast<DragDropControl*>(target)) Char = 0;
 }
 
 DragDropWindow::DragDropWindow(const math::RECTF& rect) : Window(rect, "Test przeciągania") {

@@ -198,12 +198,8 @@ SettingsWindow::SettingsWindow(const math::RECTF& rect) : Window(rect, "Ustawien
 
 SettingsWindow::~SettingsWindow() {
     gui::Manager& manager = gui::Manager::Get();
-    // Nothing may keep pointing at the hints once they are gone: the manager's current hint
-    // follows SetHint when the control is hovered.
-    fullScreenCheck->SetHint(nullptr);
+    // The lists outlive the hints until the deferred deletion; the children go with the window.
     for (unsigned j = 0; j < kRowCount; ++j) {
-        captions[j]->SetHint(nullptr);
-        combos[j]->SetHint(nullptr);
         lists[j]->SetHint(nullptr);
         lists[j]->OnSelectionChange.Clear();
         manager.DeleteLater(lists[j]);

@@ -11,6 +11,7 @@ CompositeControl::CompositeControl(CompositeControl* parent, const math::RECTF& 
     : Control(parent, rect, focusable) {}
 
 CompositeControl::~CompositeControl() {
+    Detach();
     Destroying = true;
     // Children skip removing themselves from the list while it is being emptied.
     for (std::size_t i = Children.size(); i-- > 0;)
@@ -47,10 +48,10 @@ void CompositeControl::Draw(const math::VEC2& origin) {
     canvas.PopTranslation();
 }
 
-void CompositeControl::UpdateState() {
-    Control::UpdateState();
+void CompositeControl::UpdateRealState() {
+    Control::UpdateRealState();
     for (std::size_t i = 0; i < Children.size(); ++i)
-        Children[i]->UpdateState();
+        Children[i]->UpdateRealState();
 }
 
 Control* CompositeControl::GetFirstTabStop() {

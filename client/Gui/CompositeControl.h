@@ -11,10 +11,12 @@ namespace gui {
 class CompositeControl : public Control {
 public:
     CompositeControl(CompositeControl* parent, const math::RECTF& rect, bool focusable);
-    ~CompositeControl() override;  // deletes the children, the last created first
+    // Deletes the children, the last created first, once the container itself is out of the
+    // manager's reach: nothing a dying child sets off (hiding the popups when it had the focus,
+    // a new hover) may walk into children already deleted.
+    ~CompositeControl() override;
 
     void Draw(const math::VEC2& origin) override;
-    void UpdateState() override;
     Control* GetFirstTabStop() override;
     Control* GetLastTabStop() override;
     Control* HitTest(const math::VEC2& point, math::VEC2* local) override;
@@ -26,6 +28,8 @@ public:
 
 protected:
     friend class Control;
+    void UpdateRealState() override;
+
     std::vector<Control*> Children;
     bool Destroying = false;
 };

@@ -31,6 +31,19 @@ Control::Control(CompositeControl* parent, const math::RECTF& rect, bool focusab
 
 Control::~Control() {
     Manager& manager = Manager::Get();
+    Detach();
+    if (manager.dragging_ && manager.pressed_ == this) manager.AbandonDrag(this);
+    if (manager.pressed_ == this) manager.pressed_ = nullptr;
+    if (manager.focus_ == this) {
+        manager.focus_ = nullptr;
+        manager.HideAllPopups();
+    }
+    if (manager.hover_ == this) manager.ForgetHover();
+    manager.UpdateHover();
+}
+
+void Control::Detach() {
+    Manager& manager = Manager::Get();
     manager.RemoveControl(this);
     if (Parent) {
         if (!Parent->Destroying) {
@@ -41,14 +54,6 @@ Control::~Control() {
         for (auto& layer : manager.layers_)
             layer.erase(std::remove(layer.begin(), layer.end(), this), layer.end());
     }
-    if (manager.dragging_ && manager.pressed_ == this) manager.AbandonDrag(this);
-    if (manager.pressed_ == this) manager.pressed_ = nullptr;
-    if (manager.focus_ == this) {
-        manager.focus_ = nullptr;
-        manager.HideAllPopups();
-    }
-    if (manager.hover_ == this) manager.hover_ = nullptr;
-    manager.UpdateHover();
 }
 
 void Control::ComputeRealState(bool& visible, bool& enabled) const {
@@ -66,6 +71,11 @@ void Control::Draw(const math::VEC2& origin) {
 }
 
 void Control::UpdateState() {
+    UpdateRealState();
+    Manager::Get().ReviewRoles(this);
+}
+
+void Control::UpdateRealState() {
     Manager& manager = Manager::Get();
     bool visible, enabled;
     ComputeRealState(visible, enabled);
@@ -75,10 +85,6 @@ void Control::UpdateState() {
     if (!enabled && RealEnabled) manager.Queue(this, Manager::kDisable);
     RealVisible = visible;
     RealEnabled = enabled;
-    if (!(visible && enabled)) {
-        if (manager.dragging_ && manager.pressed_ == this) manager.AbandonDrag(this);
-        if (manager.focus_ == this) manager.FocusNextAfter(this);
-    }
 }
 
 Control* Control::GetFirstTabStop() {

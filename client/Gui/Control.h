@@ -29,8 +29,9 @@ public:
     // --- Drawing and hit testing ---
     // Draws the control at its place; origin is its top-left corner in screen coordinates.
     virtual void Draw(const math::VEC2& origin);
-    // Recomputes RealVisible / RealEnabled and queues the matching notifications; a control that
-    // becomes hidden or disabled ends its drag and passes the focus on.
+    // Recomputes RealVisible / RealEnabled (of the children too) and queues the matching
+    // notifications; then a drag source that became hidden or disabled ends its drag, and a
+    // focus that did passes on, to a control that stays visible once the whole subtree is known.
     virtual void UpdateState();
     virtual Control* GetFirstTabStop();
     virtual Control* GetLastTabStop();
@@ -83,6 +84,9 @@ protected:
     virtual void OnMouseEnter() {}
     virtual void OnMouseLeave() {}
     virtual void OnRectChange() {}
+    // Queued for every top-level control outside the popup layer when the virtual screen's
+    // size has changed (a new display mode); a window brings itself back within reach.
+    virtual void OnScreenChange() {}
     virtual void OnMouseMove(const math::VEC2& /*position*/) {}
     // button: 0 left, 1 middle, 2 right; action: 0 pressed, 1 released, 2 double click.
     virtual void OnMouseButton(const math::VEC2& /*position*/, int /*button*/, int /*action*/) {}
@@ -102,8 +106,15 @@ protected:
     virtual bool OnKeyUp(std::uint32_t /*key*/) { return false; }
     virtual bool OnChar(char /*character*/) { return false; }
 
-    // Shared by the destructor and UpdateState: the roles a gone or unusable control gives up.
+    // Shared by the constructor and UpdateState.
     void ComputeRealState(bool& visible, bool& enabled) const;
+    // Stores the effective flags and queues their notifications, without touching the focus or
+    // a drag; a container does the same for its children.
+    virtual void UpdateRealState();
+    // Takes the control out of the live set and out of its parent's children (or its layer), so
+    // that nothing the manager walks reaches it any more. A container does it before its
+    // children go; running it twice does nothing.
+    void Detach();
 
     CompositeControl* Parent;
     bool Visible = true;

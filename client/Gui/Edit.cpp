@@ -179,6 +179,9 @@ void Edit::Undo() {
     RedoStack.push_back(Current(kUndo));
     UndoStack.pop_back();
     Restore(UndoStack.back());
+    // The state returned to is a step of its own: typing or deleting after it must not merge
+    // into it, or undoing that would skip what the user saw.
+    UndoStack.back().Kind = kOther;
     Update(true, kUndo);
 }
 

@@ -117,6 +117,9 @@ void Manager::Deliver(const Event& event) {
         case kChar:
             DeliverBubbling(e);
             break;
+        case kScreenChange:
+            c->OnScreenChange();
+            break;
     }
 }
 
@@ -317,6 +320,12 @@ void Manager::UpdateHover() {
     SetCurrentHint(hover_ ? hover_->Hint_ : nullptr);
 }
 
+void Manager::ForgetHover() {
+    hover_ = nullptr;
+    if (!dragging_) SetCurrentCursor(nullptr);
+    SetCurrentHint(nullptr);
+}
+
 void Manager::SetCurrentCursor(Cursor* cursor) {
     if (cursor == currentCursor_) return;
     currentCursor_ = cursor;
@@ -360,6 +369,24 @@ void Manager::FocusNextAfter(Control* control) {
         focus_ = nullptr;
         HideAllPopups();
     }
+}
+
+namespace {
+
+bool IsInside(const Control* root, const Control* control) {
+    for (const Control* c = control; c; c = c->GetParent())
+        if (c == root) return true;
+    return false;
+}
+
+}  // namespace
+
+void Manager::ReviewRoles(Control* root) {
+    if (dragging_ && pressed_ && IsInside(root, pressed_) &&
+        !(pressed_->RealVisible && pressed_->RealEnabled))
+        AbandonDrag(pressed_);
+    if (focus_ && IsInside(root, focus_) && !(focus_->RealVisible && focus_->RealEnabled))
+        FocusNextAfter(focus_);
 }
 
 namespace {
@@ -514,6 +541,13 @@ void Manager::AbandonDrag(Control* source) {
 // [Drawing]
 
 void Manager::Draw() {
+    math::VEC2 screen(frame::GetScreenWidth(), frame::GetScreenHeight());
+    if (screenSizeKnown_ && !(screen == screenSize_))
+        for (int layer : {kOrdinaryLayer, kUpperLayer})
+            for (Control* c : layers_[layer])
+                Queue(c, kScreenChange);
+    screenSize_ = screen;
+    screenSizeKnown_ = true;
     for (auto& layer : layers_) {
         for (std::size_t i = 0; i < layer.size(); ++i) {
             Control* c = layer[i];

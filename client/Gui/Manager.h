@@ -42,6 +42,7 @@ public:
         kKeyDown,
         kKeyUp,
         kChar,
+        kScreenChange,
     };
     enum Layer { kOrdinaryLayer = 0, kUpperLayer = 1, kPopupLayer = 2 };
 
@@ -55,7 +56,9 @@ public:
     bool OnMouseButton(const math::VEC2& position, int button, int action) override;
     bool OnMouseWheel(const math::VEC2& position, float delta) override;
 
-    // Draws the layers (ordinary, upper, popup) and the popup hint.
+    // Draws the layers (ordinary, upper, popup) and the popup hint. First, when the screen's
+    // size differs from the one the last Draw saw, queues OnScreenChange for the top-level
+    // controls of the ordinary and upper layers.
     void Draw();
     // Delivers the queued events (also those queued meanwhile), then the deferred deletions.
     void ProcessEvents();
@@ -129,6 +132,14 @@ private:
     // The steps every finished or cancelled drag ends with.
     void EndDrag();
     void FocusNextAfter(Control* control);
+    // After the effective flags of `root`'s subtree changed: a drag source in it that is now
+    // hidden or disabled ends its drag, and a focus in it that is now hidden or disabled moves
+    // to the next tab stop. Only then, so that the focus never lands on a control of the
+    // subtree that is about to be hidden as well.
+    void ReviewRoles(Control* root);
+    // The hovered control is going: its cursor and hint go with it at once (whoever owns the
+    // hint may delete it next), before the hover is looked up again.
+    void ForgetHover();
     void SetCurrentHint(Hint* hint);
     void SetCurrentCursor(Cursor* cursor);
     int FindLayer(const Control* control) const;
@@ -154,6 +165,9 @@ private:
     float hintLastShown_ = 0;
     math::VEC2 popupHintPos_;
     bool popupHintPlaced_ = false;
+    // The screen size the last Draw saw; none before the first.
+    math::VEC2 screenSize_;
+    bool screenSizeKnown_ = false;
 };
 
 // Tab navigation from a control: the next (or previous) tab stop, wrapping inside the

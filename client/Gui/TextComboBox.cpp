@@ -1,8 +1,6 @@
 // Text combo boxes: the first entry highlighted on opening, an entry chosen into the edit box.
 #include "client/Gui/TextComboBox.h"
 
-#include <algorithm>
-
 #include "client/Gui/Edit.h"
 
 namespace gui {
@@ -38,10 +36,13 @@ void TextComboBox::OnListEnter(List*) {
     CloseList();
 }
 
-void TextComboBox::OnListItemClick(List*, const math::VEC2&, unsigned index) {
-    unsigned count = GetList()->GetStrings().GetCount();
-    if (count == 0) return;
-    Choose(std::min(index, count - 1));
+// The click's own index is no entry when the button was released off the entries (on the list's
+// scroll bar, above the list); the selection the press and the drag made is what the user sees
+// highlighted, and below the last entry it is the last one.
+void TextComboBox::OnListItemClick(List*, const math::VEC2&, unsigned) {
+    const StringListModel& strings = GetList()->GetStrings();
+    if (strings.GetCount() == 0) return;
+    Choose(strings.GetSelected());
     CloseList();
 }
 

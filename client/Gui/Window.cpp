@@ -1,6 +1,8 @@
 // Windows: zones, moving and resizing, the close button, drawing.
 #include "client/Gui/Window.h"
 
+#include <algorithm>
+
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Manager.h"
@@ -81,25 +83,28 @@ void Window::OnMouseMove(const math::VEC2& p) {
     SetCursor(StandardCursors[Arrow]);
     if (DragMode == kCloseButton) return;
     if (DragMode == kMove) {
-        SetRect(math::RECTF(Rect.left + d.x, Rect.top + d.y, Rect.right + d.x, Rect.bottom + d.y));
+        SetRect(WithinReach(
+            math::RECTF(Rect.left + d.x, Rect.top + d.y, Rect.right + d.x, Rect.bottom + d.y)));
         return;
     }
-    // Each axis on its own; a step below the minimum size is skipped whole, not clamped.
+    // Each axis on its own; a step below the minimum size is skipped whole, not clamped. An
+    // edge that would take the title bar out of reach stops at the screen's limit.
+    float screenWidth = frame::GetScreenWidth(), screenHeight = frame::GetScreenHeight();
     int m = DragMode;
     if (m == kLeft || m == kTopLeft || m == kBottomLeft) {
-        float left = Rect.left + d.x;
+        float left = std::min(Rect.left + d.x, screenWidth - 4 - kGrip);
         if (Rect.right - left >= kMinWidth)
             SetRect(math::RECTF(left, Rect.top, Rect.right, Rect.bottom));
     }
     if (m == kRight || m == kTopRight || m == kBottomRight) {
-        float right = Rect.right + d.x;
+        float right = std::max(Rect.right + d.x, 4 + kGrip);
         if (right - Rect.left >= kMinWidth) {
             SetRect(math::RECTF(Rect.left, Rect.top, right, Rect.bottom));
             PressPos.x = p.x;
         }
     }
     if (m == kTop || m == kTopLeft || m == kTopRight) {
-        float top = Rect.top + d.y;
+        float top = std::max(std::min(Rect.top + d.y, screenHeight - (kTitleHeight + 4)), 0.0f);
         if (Rect.bottom - top >= kMinHeight)
             SetRect(math::RECTF(Rect.left, top, Rect.right, Rect.bottom));
     }
@@ -110,6 +115,25 @@ void Window::OnMouseMove(const math::VEC2& p) {
             PressPos.y = p.y;
         }
     }
+}
+
+math::RECTF Window::WithinReach(const math::RECTF& r) {
+    float screenWidth = frame::GetScreenWidth(), screenHeight = frame::GetScreenHeight();
+    float w = r.Width(), h = r.Height();
+    // The title bar spans (left + 4, top + 4) to (right - 4, top + 4 + title height).
+    float left = std::max(std::min(r.left, screenWidth - 4 - kGrip), 4 + kGrip - w);
+    float top = std::max(std::min(r.top, screenHeight - (kTitleHeight + 4)), 0.0f);
+    return math::RECTF(left, top, left + w, top + h);
+}
+
+void Window::OnScreenChange() {
+    float screenWidth = frame::GetScreenWidth(), screenHeight = frame::GetScreenHeight();
+    math::RECTF r = Rect;
+    // Back by what sticks out past the right or bottom edge, but not past the left or top one.
+    float dx = std::min(std::max(r.right - screenWidth, 0.0f), std::max(r.left, 0.0f));
+    float dy = std::min(std::max(r.bottom - screenHeight, 0.0f), std::max(r.top, 0.0f));
+    r = WithinReach(math::RECTF(r.left - dx, r.top - dy, r.right - dx, r.bottom - dy));
+    if (!(r == Rect)) SetRect(r);
 }
 
 void Window::OnDraw(const math::VEC2&) {

@@ -27,6 +27,10 @@ public:
     static constexpr float kTitleHeight = 16;
     static constexpr float kMinWidth = 128;
     static constexpr float kMinHeight = 64;
+    // How much of the title bar's length stays on the screen, so that it can be taken again;
+    // its whole height stays too. Moving, resizing by the top, left or right and a change of the
+    // screen's size keep to it.
+    static constexpr float kGrip = 32;
 
     Window(const math::RECTF& rect, const std::string& title);
 
@@ -47,9 +51,16 @@ protected:
     void OnMouseMove(const math::VEC2& p) override;
     void OnMouseButton(const math::VEC2& p, int button, int action) override;
     void OnDraw(const math::VEC2& origin) override;
+    // Pulls the whole window back onto a smaller screen where it fits, and keeps a grip of the
+    // title bar on it in any case.
+    void OnScreenChange() override;
 
     int DragMode = kIdle;
     math::VEC2 PressPos;
+
+private:
+    // The rectangle moved as little as needed to keep the title bar within reach.
+    static math::RECTF WithinReach(const math::RECTF& r);
 };
 
 }  // namespace gui

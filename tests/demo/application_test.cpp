@@ -2,6 +2,8 @@
 // settings-change results and the safe teardown.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/Framework/DisplaySettings.h"
 #include "client/Gui/Edit.h"
 #include "client/Gui/GuiResources.h"
@@ -257,26 +259,36 @@ TEST_F(ApplicationTest, FontPlayFollowsItsControls) {
 }
 
 // A window that closes while one of its controls shows its popup hint takes the hint with it;
-// the frames after it draw without it.
+// the frames after it draw without it. The windows' hints die before their controls do.
 TEST_F(ApplicationTest, ClosingAWindowWhileItsHintIsShown) {
-    auto window = [&] { return application->GetWindow(kFontPlay); };
-    demo.ChooseFromMenu(3);  // "Zabawa czcionką"
-    Then([&] {
-        ASSERT_NE(window(), nullptr);
-        gui::Control* edit = static_cast<gui::CompositeControl*>(window())->GetChildren()[1];
-        math::VEC2 middle = edit->ClientToScreen() + math::VEC2(20, 12);
-        program.Move(middle.x, middle.y);
-    });
-    Then([&] { program.now += 1.0f; });
-    Then([&] {
-        ASSERT_NE(gui::Manager::Get().GetCurrentHint(), nullptr) << "the hint is up";
-        window()->OnClose(window());
-    });
-    Then([&] {
-        EXPECT_EQ(window(), nullptr);
-        EXPECT_EQ(gui::Manager::Get().GetCurrentHint(), nullptr);
-        program.now += 1.0f;
-    });
+    struct Case {
+        int menuItem;
+        MenuCommand kind;
+    };
+    for (Case c : {Case{3, kFontPlay}, Case{2, kSettings}}) {
+        // The steps run after the loop: they keep their own copies.
+        auto window = [this, kind = c.kind] { return application->GetWindow(kind); };
+        demo.ChooseFromMenu(c.menuItem);
+        Then([=, this] {
+            ASSERT_NE(window(), nullptr);
+            gui::Control* hinted = nullptr;
+            for (gui::Control* child : static_cast<gui::CompositeControl*>(window())->GetChildren())
+                if (!hinted && child->GetHint() && child->IsVisible()) hinted = child;
+            ASSERT_NE(hinted, nullptr);
+            math::VEC2 middle = hinted->ClientToScreen() + math::VEC2(8, 8);
+            program.Move(middle.x, middle.y);
+        });
+        Then([this] { program.now += 1.0f; });
+        Then([=] {
+            ASSERT_NE(gui::Manager::Get().GetCurrentHint(), nullptr) << "the hint is up";
+            window()->OnClose(window());
+        });
+        Then([=, this] {
+            EXPECT_EQ(window(), nullptr);
+            EXPECT_EQ(gui::Manager::Get().GetCurrentHint(), nullptr);
+            program.now += 1.0f;
+        });
+    }
     demo.Run();
 }
 
@@ -313,6 +325,69 @@ TEST_F(ApplicationTest, DraggedCharactersMoveReplaceOrStay) {
     Then([&] {
         EXPECT_EQ(cell(1)->Char, 'A');
         EXPECT_FALSE(cell(1)->Dragging);
+    });
+    demo.Run();
+}
+
+// A letter released over anything but a cell stays where it was: the window's margin, a gap
+// between cells, its title bar, another window.
+TEST_F(ApplicationTest, LetterDroppedOffTheCellsStaysInItsCell) {
+    auto window = [&] {
+        return static_cast<gui::CompositeControl*>(application->GetWindow(kDragDrop));
+    };
+    auto cell = [&](std::size_t i) {
+        return static_cast<DragDropControl*>(window()->GetChildren()[i]);
+    };
+    auto middle = [&](std::size_t i) {
+        return cell(i)->ClientToScreen() +
+               math::VEC2(cell(i)->GetRect().Width() / 2, cell(i)->GetRect().Height() / 2);
+    };
+    auto corner = [&] { return window()->ClientToScreen(); };
+    struct Place {
+        const char* name;
+        std::function<math::VEC2()> at;
+    };
+    const std::vector<Place> places = {
+        {"the window's margin", [&] { return corner() + math::VEC2(5 + 3, 23 + 3); }},
+        {"a gap between cells",
+         [&] { return middle(0) + math::VEC2(cell(0)->GetRect().Width() / 2 + 2, 0); }},
+        {"the title bar", [&] { return corner() + math::VEC2(40, 12); }},
+        {"another window",
+         [&] { return application->GetWindow(kStats)->ClientToScreen() + math::VEC2(30, 50); }},
+    };
+    demo.ChooseFromMenu(4);  // "Test przeciągania"
+    for (const Place& place : places) {
+        Then([&] { Press(middle(0)); });  // 'A'
+        Then([&] {
+            gui::Control* under = gui::Manager::Get().HitTest(place.at());
+            ASSERT_NE(under, nullptr) << place.name;
+            EXPECT_EQ(dynamic_cast<DragDropControl*>(under), nullptr) << place.name;
+            Release(place.at());
+        });
+        Then([&] {
+            EXPECT_EQ(cell(0)->Char, 'A') << place.name;
+            EXPECT_FALSE(cell(0)->Dragging) << place.name;
+        });
+    }
+    demo.Run();
+}
+
+// On a narrower screen (a 5:4 mode is 750 units wide) the statistics window at the right edge
+// comes back whole, close button included.
+TEST_F(ApplicationTest, WindowsComeBackOntoANarrowerScreen) {
+    Then([&] {
+        frame::DisplaySettings s = frame::GetSettings();
+        s.BackBufferWidth = 1280;
+        s.BackBufferHeight = 1024;
+        frame::RequestSettingsChange(s);
+    });
+    Then([] {});
+    Then([&] {
+        ASSERT_NEAR(frame::GetScreenWidth(), 750, 0.5f);
+        const math::RECTF& r = application->GetWindow(kStats)->GetRect();
+        EXPECT_LE(r.right, frame::GetScreenWidth()) << r.left << ".." << r.right;
+        EXPECT_EQ(r.Width(), 270) << "moved, not resized";
+        EXPECT_EQ(r.top, 8);
     });
     demo.Run();
 }

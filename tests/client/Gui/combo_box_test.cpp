@@ -3,6 +3,8 @@
 // combo box that goes before the list its creator owns.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/Gui/Edit.h"
 #include "client/Gui/ListComboBox.h"
 #include "client/Gui/ScrollBar.h"
@@ -73,6 +75,41 @@ TEST_F(ComboBoxTest, TextComboBoxChoosesEntriesAndEscapeKeepsTheText) {
     Key(VK_DOWN);
     Input([&] { program.Click(Row(2).x, Row(2).y + 40); });  // below the last entry
     Then([&] { EXPECT_EQ(text->GetEdit()->GetText(), "trzy"); });
+    Run();
+}
+
+// A press on an entry and a release off the entries (the list's own scroll bar, just above the
+// list) chooses the entry the list highlights, as Enter would: the one the drag ended on.
+TEST_F(ComboBoxTest, ReleaseOffTheEntriesChoosesTheHighlightedOne) {
+    struct Case {
+        const char* where;
+        unsigned pressRow;
+        std::function<math::VEC2()> release;
+        const char* chosen;
+    };
+    const float scrollBarX = 100 + 2 + 174 + 12;
+    const std::vector<Case> cases = {
+        {"on the scroll bar beside the second row", 2,
+         [&] { return math::VEC2(scrollBarX, Row(1).y); }, "dwa"},
+        {"just above the list", 1, [&] { return math::VEC2(Row(0).x, 121); }, "jeden"},
+    };
+    Then([&] {
+        text = new gui::TextComboBox(nullptr, list);
+        text->SetRect(RECTF(100, 100, 324, 124));
+    });
+    for (const Case& c : cases) {
+        Then([&] {
+            text->GetEdit()->SetText("własny");
+            text->GetEdit()->Focus();
+        });
+        Key(VK_DOWN);
+        Input([&] { program.Press(Row(c.pressRow).x, Row(c.pressRow).y); });
+        Input([&] { program.Release(c.release().x, c.release().y); });
+        Then([&] {
+            EXPECT_FALSE(Open()) << c.where;
+            EXPECT_EQ(text->GetEdit()->GetText(), c.chosen) << c.where;
+        });
+    }
     Run();
 }
 

@@ -2,6 +2,8 @@
 // path: the behaviours that decide whether a click counts and where a window ends up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/Gui/Button.h"
 #include "client/Gui/CheckBox.h"
 #include "client/Gui/Label.h"
@@ -70,6 +72,33 @@ TEST_F(Controls, MovingByTheTitleBar) {
                     [&] { program.Release(170, 140); }, [] {}});
     EXPECT_EQ(window.GetRect(), RECTF(120, 130, 320, 230));
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "end"}));
+}
+
+// However far the mouse goes, the title bar keeps its whole height and a grip of its length on
+// the screen (800 x 600 here), when moved and when resized by its top.
+TEST_F(Controls, TitleBarStaysWithinReach) {
+    struct Case {
+        math::VEC2 press, far;
+    };
+    const std::vector<Case> cases = {
+        {{150, 110}, {-3000, 110}}, {{150, 110}, {3000, 110}},    {{150, 110}, {150, -3000}},
+        {{150, 110}, {150, 3000}},  {{150, 110}, {-3000, -3000}}, {{200, 101}, {200, -3000}},
+    };
+    for (const Case& c : cases) {
+        gui::Window window(RECTF(100, 100, 400, 300), "");
+        program.RunGui({
+            [&] { program.Press(c.press.x, c.press.y); },
+            [&] { program.Move(c.far.x, c.far.y); },
+            [&] { program.Release(c.far.x, c.far.y); },
+            [] {},
+        });
+        const RECTF& r = window.GetRect();
+        float shown = std::min(r.right - 4, 800.0f) - std::max(r.left + 4, 0.0f);
+        EXPECT_GE(shown, gui::Window::kGrip) << c.far.x << "," << c.far.y;
+        EXPECT_GE(r.top, 0) << c.far.x << "," << c.far.y;
+        EXPECT_LE(r.top + gui::Window::kTitleHeight + 4, 600) << c.far.x << "," << c.far.y;
+        EXPECT_GE(r.Width(), 300) << "the window is moved or grows, never shrinks here";
+    }
 }
 
 // Resizing by each border and corner stops at 128 x 64 and resumes from the same press point.

@@ -118,6 +118,36 @@ TEST_F(EditTest, TypingIsOneUndoStepUntilTheCaretMoves) {
     Run();
 }
 
+// The state an undo returns to is a step of its own: typing or deleting after it starts a new
+// step, so undoing that returns to the state the user saw, not to an older one.
+TEST_F(EditTest, EditingAfterAnUndoIsANewStep) {
+    Make();
+    Type("abc");
+    KeyWithChar(VK_BACK, '\b');
+    Key('Z', {kCtrl});
+    Expect("abc|3 [0,0)");
+    Type("x");
+    Expect("abcx|4 [0,0)");
+    Key('Z', {kCtrl});
+    Expect("abc|3 [0,0)");
+    Key('Z', {kCtrl});
+    Expect("|0 [0,0)");
+
+    Then([&] { edit->SetText(""); });
+    Type("ab");
+    KeyWithChar(VK_BACK, '\b');
+    Type("c");
+    Key('Z', {kCtrl});
+    Expect("a|1 [0,0)");
+    KeyWithChar(VK_BACK, '\b');
+    Expect("|0 [0,0)");
+    Key('Z', {kCtrl});
+    Expect("a|1 [0,0)");
+    Key('Z', {kCtrl});
+    Expect("ab|2 [0,0)");
+    Run();
+}
+
 TEST_F(EditTest, HistoryKeepsTheLast64States) {
     Make();
     // A caret movement between characters makes each character a step of its own.

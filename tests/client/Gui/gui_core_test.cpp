@@ -17,6 +17,11 @@ using test::Only;
 using test::ProbeContainer;
 using test::ProbeControl;
 
+struct CountingHint : gui::PopupHint {
+    std::vector<math::VEC2> drawnAt;
+    void Draw(const math::VEC2& p) override { drawnAt.push_back(p); }
+};
+
 class GuiCore : public ::testing::Test {
 protected:
     test::GuiProgram program;
@@ -186,6 +191,104 @@ TEST_F(GuiCore, HidingTheFocusMovesItOnDestroyingItLeavesNone) {
     delete popup;
 }
 
+// Hiding or disabling a container passes the focus of a child straight to a control outside
+// it: no control of the container takes it on the way.
+TEST_F(GuiCore, FocusInAContainerThatGoesMovesStraightOutOfIt) {
+    for (bool hide : {true, false}) {
+        journal.clear();
+        auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
+        auto* panel = new ProbeContainer(window, RECTF(0, 0, 200, 100), false, "panel", journal);
+        auto* a = new ProbeControl(panel, RECTF(0, 0, 50, 50), true, "a", journal);
+        new ProbeControl(panel, RECTF(60, 0, 110, 50), true, "b", journal);
+        auto* after = new ProbeControl(window, RECTF(0, 200, 50, 250), true, "after", journal);
+        program.RunGui({
+            [&] { a->Focus(); },
+            [&] {
+                if (hide)
+                    panel->SetVisible(false);
+                else
+                    panel->SetEnabled(false);
+                EXPECT_EQ(program.Gui().GetFocus(), after) << (hide ? "hidden" : "disabled");
+            },
+        });
+        EXPECT_EQ(Only(journal, {"a OnFocus", "b OnFocus", "after OnFocus"}),
+                  (Journal{"a OnFocusEnter", "a OnFocusLeave", "after OnFocusEnter"}))
+            << (hide ? "hidden" : "disabled");
+        delete window;
+    }
+}
+
+// A container deleted while one of its children has the focus: the child's going hides the
+// popups, which must not walk into the children deleted before it (AddressSanitizer watches).
+TEST_F(GuiCore, DeletingAContainerWhoseChildHasTheFocus) {
+    for (bool wholePopup : {true, false}) {
+        auto* popup = new ProbeContainer(nullptr, RECTF(400, 0, 600, 200), false, "popup", journal);
+        auto* panel = new ProbeContainer(popup, RECTF(0, 0, 200, 200), false, "panel", journal);
+        auto* focused = new ProbeControl(panel, RECTF(0, 0, 50, 50), true, "focused", journal);
+        new ProbeControl(panel, RECTF(60, 0, 110, 50), true, "later", journal);
+        popup->MakePopup();
+        program.RunGui({
+            [&] {
+                focused->Focus();
+                EXPECT_TRUE(popup->IsVisible()) << "the focus is inside the popup";
+            },
+            [&] {
+                if (wholePopup) {
+                    delete popup;
+                    popup = nullptr;
+                } else {
+                    delete panel;
+                    EXPECT_FALSE(popup->IsVisible()) << "losing the focus hides the popups";
+                }
+                EXPECT_EQ(program.Gui().GetFocus(), nullptr);
+            },
+        });
+        delete popup;
+    }
+}
+
+// The hovered control's hint and cursor go with it, whether it is deleted alone or with its
+// window: the hint's owner deletes the hint next, and the frames after it draw without it.
+TEST_F(GuiCore, DeletingTheHoveredControlDropsItsHintAndCursor) {
+    for (bool withWindow : {false, true}) {
+        gui::DragData hand;
+        auto* hint = new CountingHint;
+        // Alone, the link has nothing under it; in the window, the window is under it.
+        auto* window = new ProbeContainer(
+            nullptr, withWindow ? RECTF(0, 0, 400, 200) : RECTF(500, 300, 600, 400), false,
+            "window", journal);
+        gui::Control* link = new ProbeControl(withWindow ? window : nullptr, RECTF(300, 0, 350, 50),
+                                              false, "link", journal);
+        std::vector<gui::Hint*> hints;
+        std::vector<gui::Cursor*> cursors;
+        program.Gui().OnHintChange.Bind([&](gui::Hint* h) { hints.push_back(h); });
+        program.Gui().OnCursorChange.Bind([&](gui::Cursor* c) { cursors.push_back(c); });
+        link->SetHint(hint);
+        link->SetCursor(&hand);
+        program.RunGui({
+            [&] { program.Move(310, 10); },
+            [&] {
+                EXPECT_EQ(program.Gui().GetHover(), link);
+                if (withWindow) {
+                    delete window;
+                    window = nullptr;
+                } else {
+                    delete link;
+                }
+                EXPECT_EQ(program.Gui().GetCurrentHint(), nullptr);
+                EXPECT_EQ(program.Gui().GetCurrentCursor(), nullptr);
+                delete hint;
+            },
+            [] {},  // draws
+        });
+        EXPECT_EQ(hints, (std::vector<gui::Hint*>{hint, nullptr}));
+        EXPECT_EQ(cursors, (std::vector<gui::Cursor*>{&hand, nullptr}));
+        program.Gui().OnHintChange.Clear();
+        program.Gui().OnCursorChange.Clear();
+        delete window;
+    }
+}
+
 TEST_F(GuiCore, TabAndShiftTabWrapInsideTheWindow) {
     auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
     auto* first = new ProbeControl(window, RECTF(0, 0, 50, 20), true, "first", journal);
@@ -267,11 +370,6 @@ TEST_F(GuiCore, KeysBubbleUpAndUnhandledOnesReachTheDelegates) {
         << "characters reach the delegate even when handled";
     delete window;
 }
-
-struct CountingHint : gui::PopupHint {
-    std::vector<math::VEC2> drawnAt;
-    void Draw(const math::VEC2& p) override { drawnAt.push_back(p); }
-};
 
 TEST_F(GuiCore, PopupHintsWaitThenFollowQuickly) {
     auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
