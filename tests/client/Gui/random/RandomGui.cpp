@@ -126,7 +126,8 @@ std::string Describe(const Control* c) {
     out << kind;
     const RECTF& r = c->GetRect();
     out << " (" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
-    if (auto* window = dynamic_cast<const gui::Window*>(top)) out << " in '" << window->Title << "'";
+    if (auto* window = dynamic_cast<const gui::Window*>(top))
+        out << " in '" << window->Title << "'";
     return out.str();
 }
 
@@ -532,7 +533,8 @@ void Harness::BuildScene() {
         menu->AddItem("Druga", "", 2);
         menu->AddSeparator();
         menu->AddItem("Trzecia", "", 3);
-        menu->OnCommand.Bind([this](gui::Menu*, unsigned id) { Note("menu " + std::to_string(id)); });
+        menu->OnCommand.Bind(
+            [this](gui::Menu*, unsigned id) { Note("menu " + std::to_string(id)); });
         menu_ = menu;
     }
     Note("scene built");
@@ -586,7 +588,8 @@ void Harness::DecodeOp() {
         float x = corner.x + fx * r.Width(), y = corner.y + fy * r.Height();
         MoveTo(static_cast<int>(std::floor(x * ppu)), static_cast<int>(std::floor(y * ppu)));
     } else if (op < 13) {
-        int dx = static_cast<int>(in_.Byte() % 65) - 32, dy = static_cast<int>(in_.Byte() % 65) - 32;
+        int dx = static_cast<int>(in_.Byte() % 65) - 32,
+            dy = static_cast<int>(in_.Byte() % 65) - 32;
         MoveTo(mouseX_ + dx, mouseY_ + dy);
     } else if (op < 14) {
         // Outside the window only while a button holds the mouse, as a captured mouse reports.
@@ -620,7 +623,8 @@ void Harness::DecodeOp() {
         window_->InjectText(std::string(1, static_cast<char>(c < 32 ? 'a' + c % 26 : c)));
         Note("char");
     } else if (op < 28) {
-        if (!keysSent_.empty()) ReleaseKey(*std::next(keysSent_.begin(), in_.Byte() % keysSent_.size()));
+        if (!keysSent_.empty())
+            ReleaseKey(*std::next(keysSent_.begin(), in_.Byte() % keysSent_.size()));
     } else {
         Change change;
         change.kind = in_.Byte() % Change::kCount;
@@ -659,8 +663,8 @@ void Harness::Button(int button, ButtonAction action) {
 void Harness::Key(std::uint8_t which, std::uint8_t modifiers) {
     using namespace platform;
     static const std::uint32_t kKeys[] = {
-        VK_TAB,  VK_RETURN, VK_ESCAPE, VK_SPACE, VK_LEFT,  VK_RIGHT, VK_UP,  VK_DOWN,
-        VK_HOME, VK_END,    VK_DELETE, VK_BACK,  VK_PRIOR, VK_NEXT,  'A',    'C',
+        VK_TAB,  VK_RETURN, VK_ESCAPE, VK_SPACE, VK_LEFT,  VK_RIGHT, VK_UP,    VK_DOWN,
+        VK_HOME, VK_END,    VK_DELETE, VK_BACK,  VK_PRIOR, VK_NEXT,  'A',      'C',
         'V',     'X',       'Z',       'Y',      VK_TAB,   VK_SPACE, VK_F1 + 8};
     std::uint32_t key = kKeys[which % std::size(kKeys)];
     std::vector<std::uint32_t> held;
@@ -982,7 +986,8 @@ void Harness::Check() {
     if (hover && !alive(hover)) return Fail("the hovered control is destroyed");
     if (focus && !alive(focus)) return Fail("the focused control is destroyed");
     if (pressed && !alive(pressed)) return Fail("the pressed control is destroyed");
-    if (hover && !hover->IsRealVisible()) return Fail("the hovered control is hidden: " + Describe(hover));
+    if (hover && !hover->IsRealVisible())
+        return Fail("the hovered control is hidden: " + Describe(hover));
     if (focus && !(focus->IsRealVisible() && focus->IsRealEnabled() && focus->IsFocusable()))
         return Fail("the focused control cannot take the focus: " + Describe(focus));
     if (m.IsDragging()) {
@@ -995,8 +1000,8 @@ void Harness::Check() {
     } else {
         gui::Cursor* expected = hover ? hover->GetCursor() : nullptr;
         if (m.GetCurrentCursor() != expected)
-            return Fail("the current cursor is not the hovered control's (hover: " +
-                        Describe(hover) + ")");
+            return Fail(
+                "the current cursor is not the hovered control's (hover: " + Describe(hover) + ")");
     }
     gui::Hint* expectedHint = hover ? hover->GetHint() : nullptr;
     if (m.GetCurrentHint() != expectedHint)
@@ -1008,13 +1013,13 @@ void Harness::Check() {
     for (Control* c : AllControls()) {
         std::string mode = PressMode(c, spaceHeld);
         if (!mode.empty() && !(m.IsDragging() && pressed == c))
-            return Fail(mode + " without the mouse capture" +
-                        (held ? "" : " (no button held)") + ": " + Describe(c));
+            return Fail(mode + " without the mouse capture" + (held ? "" : " (no button held)") +
+                        ": " + Describe(c));
         auto* window = dynamic_cast<gui::Window*>(c);
         if (!window || c->GetParent() || !c->IsRealVisible()) continue;
         const RECTF& r = c->GetRect();
-        RECTF title(std::max(r.left + 4, 0.0f), std::max(r.top + 4, 0.0f),
-                    std::min(r.right - 4, W), std::min(r.top + 20, H));
+        RECTF title(std::max(r.left + 4, 0.0f), std::max(r.top + 4, 0.0f), std::min(r.right - 4, W),
+                    std::min(r.top + 20, H));
         if (!(title.left < title.right && title.top < title.bottom))
             return Fail("the title bar is off the screen: " + Describe(c));
         CheckWindowFollowsMouse(window);
@@ -1061,8 +1066,8 @@ void Harness::CheckWindowFollowsMouse(gui::Window* window) {
     if (!ok) {
         std::ostringstream out;
         out << "window drag mode " << mode << " does not follow the mouse: at (" << r.left << ","
-            << r.top << "," << r.right << "," << r.bottom << "), expected (" << expected.left
-            << "," << expected.top << "," << expected.right << "," << expected.bottom
+            << r.top << "," << r.right << "," << r.bottom << "), expected (" << expected.left << ","
+            << expected.top << "," << expected.right << "," << expected.bottom
             << "): " << Describe(window);
         Fail(out.str());
     }
