@@ -5,6 +5,7 @@
 
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gui/GuiResources.h"
+#include "client/Gui/Manager.h"
 #include "client/Gui/Style.h"
 #include "client/Res_d3d/Font.h"
 
@@ -29,7 +30,10 @@ void DragDropControl::OnDraw(const math::VEC2&) {
 void DragDropControl::OnMouseButton(const math::VEC2&, int button, int action) {
     if (button != 0 || action != 0 || Char == 0) return;
     StartDrag(boost::shared_ptr<gui::DragData>(new CharDragData(Char)));
-    Dragging = true;
+    // The manager refuses a drag whose button is already up (a quick click): then nothing is
+    // dragged and no OnDragFinished will come to end it.
+    gui::Manager& manager = gui::Manager::Get();
+    Dragging = manager.IsDragging() && manager.GetPressed() == this;
 }
 
 void DragDropControl::OnDragDrop(const math::VEC2&, gui::Control*,

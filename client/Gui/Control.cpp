@@ -113,6 +113,9 @@ void Control::SetRect(const math::RECTF& rect) {
 void Control::SetVisible(bool visible) {
     Visible = visible;
     UpdateState();
+    // What the mouse is over may have changed although the mouse did not move: a press must not
+    // reach a control that was hidden under it, nor its hint stay.
+    Manager::Get().UpdateHover();
 }
 
 void Control::SetEnabled(bool enabled) {

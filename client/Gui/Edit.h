@@ -37,6 +37,8 @@ public:
     unsigned GetSelEnd() const { return SelEnd; }
     bool HasSelection() const { return SelStart < SelEnd; }
     float GetScrollX() const { return ScrollX; }
+    // A press in the box is selecting with the mouse until its release.
+    bool IsMouseSelecting() const { return MouseSelecting; }
 
     // Written by the owner; they take effect at the next update or frame.
     unsigned MaxLength = kUnlimited;

@@ -32,6 +32,8 @@ public:
     IListModel* GetModel() const { return Model; }
     ScrollBar* GetScrollBar() const { return ScrollBar_; }
     const math::RECTF& GetItemsRect() const { return ItemsRect; }
+    // A press on the items is selecting with the mouse until its release.
+    bool IsMouseSelecting() const { return MouseSelecting; }
 
     Delegate<void(List*)> OnSelectionChange;
     Delegate<void(List*, const math::VEC2&)> OnHeaderClick;

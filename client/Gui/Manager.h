@@ -67,6 +67,8 @@ public:
     Control* GetHover() const { return hover_; }
     Control* GetPressed() const { return pressed_; }
     bool IsDragging() const { return dragging_; }
+    // The payload of the current drag (empty outside a drag or for a mouse capture).
+    const boost::shared_ptr<DragData>& GetDragData() const { return dragData_; }
     Cursor* GetCurrentCursor() const { return currentCursor_; }
     Hint* GetCurrentHint() const { return currentHint_; }
     const math::VEC2& GetMousePos() const { return mousePos_; }

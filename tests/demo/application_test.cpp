@@ -392,6 +392,27 @@ TEST_F(ApplicationTest, WindowsComeBackOntoANarrowerScreen) {
     demo.Run();
 }
 
+// A quick click (the press and its release handled in one frame) starts no drag: the cell must
+// not hide its character as if one were running.
+TEST_F(ApplicationTest, QuickClickOnACellLeavesItsCharacterShown) {
+    auto cell = [&] {
+        auto* window = static_cast<gui::CompositeControl*>(application->GetWindow(kDragDrop));
+        return static_cast<DragDropControl*>(window->GetChildren()[0]);  // 'A'
+    };
+    demo.ChooseFromMenu(4);  // "Test przeciągania"
+    Then([&] {
+        math::VEC2 middle = cell()->ClientToScreen() + math::VEC2(5, 5);
+        Press(middle);
+        Release(middle);
+    });
+    Then([&] {
+        EXPECT_FALSE(gui::Manager::Get().IsDragging());
+        EXPECT_FALSE(cell()->Dragging);
+        EXPECT_EQ(cell()->Char, 'A');
+    });
+    demo.Run();
+}
+
 TEST_F(ApplicationTest, TeardownLeavesNothingThatCallsBack) {
     Run({[&] { EXPECT_NE(application->GetWindow(kStats), nullptr); }});
     // After Go the application is gone from the manager's delegates and its cursors are

@@ -420,3 +420,35 @@ TEST_F(GuiCore, CursorFollowsTheHoveredControl) {
 }
 
 }  // namespace
+
+// A control hidden under a mouse that does not move gives up the hover at once: its hint and
+// cursor go, and a press where it was reaches what lies below, not the hidden control.
+TEST_F(GuiCore, HidingTheHoveredControlHandsTheHoverToWhatLiesBelow) {
+    gui::DragData arrow, hand;
+    gui::Hint hint;
+    auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
+    auto* button = new ProbeControl(window, RECTF(0, 0, 50, 50), true, "button", journal);
+    window->SetCursor(&arrow);
+    button->SetCursor(&hand);
+    button->SetHint(&hint);
+    program.RunGui({
+        [&] { program.Move(10, 10); },
+        [&] {
+            ASSERT_EQ(program.Gui().GetHover(), button);
+            button->SetVisible(false);
+            EXPECT_EQ(program.Gui().GetHover(), window);
+            EXPECT_EQ(program.Gui().GetCurrentHint(), nullptr);
+            EXPECT_EQ(program.Gui().GetCurrentCursor(), &arrow);
+            // The mouse stays where it is: a press and a release without a move.
+            program.Window().InjectMouseButton(platform::null::MouseButton::kLeft,
+                                               platform::null::ButtonAction::kDown, 10, 10);
+            program.Window().InjectMouseButton(platform::null::MouseButton::kLeft,
+                                               platform::null::ButtonAction::kUp, 10, 10);
+        },
+        [] {},
+    });
+    EXPECT_EQ(Only(journal, {"button OnMouseButton"}), Journal{});
+    EXPECT_EQ(Only(journal, {"window OnMouseButton"}),
+              (Journal{"window OnMouseButton 10,10 0 0", "window OnMouseButton 10,10 0 1"}));
+    delete window;
+}
