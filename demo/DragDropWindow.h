@@ -26,6 +26,8 @@ protected:
                     const boost::shared_ptr<gui::DragData>& data) override;
     void OnDragFinished(bool dropped, gui::Control* target,
                         const boost::shared_ptr<gui::DragData>& data) override;
+    // Also when the drag never began (the button came up before the press was handled).
+    void OnCaptureLost() override { Dragging = false; }
 };
 
 class DragDropWindow : public gui::Window {

@@ -140,7 +140,9 @@ public:
 
     // Takes the next queued message without waiting; false when the queue is empty. Produces
     // messages from the system's events (see the backend for the mapping) and ends an emulated
-    // size/move loop with WM_EXITSIZEMOVE once no size change has come for 250 ms.
+    // size/move loop with WM_EXITSIZEMOVE once no size change has come for 250 ms. A mouse move
+    // replaces a queued move that no other message follows yet, so moves that come while the
+    // program is busy arrive as one.
     virtual bool PeekMessage(Message& out) = 0;
     // Appends a message to the queue (WM_CLOSE from the framework's Exit, WM_QUIT, tests).
     virtual void PostMessage(const Message& message) = 0;
@@ -160,7 +162,8 @@ public:
 
     // The mouse position in client coordinates (may be outside the client area).
     virtual bool GetCursorPos(int& x, int& y) const = 0;
-    // Whether the key is down as the system last saw it (virtual-key code).
+    // Whether the key (virtual-key code) is down as of the last message taken from the queue:
+    // the state when the message being handled was sent, not counting input queued behind it.
     virtual bool IsKeyDown(std::uint32_t virtualKey) const = 0;
     // While captured, mouse messages keep coming when the mouse is outside the window.
     virtual void SetCapture() = 0;

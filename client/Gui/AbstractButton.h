@@ -24,6 +24,7 @@ protected:
     void OnDisable() override { Pressed = false; }
     void OnHide() override { Pressed = false; }
     void OnFocusLeave() override { Pressed = false; }
+    void OnCaptureLost() override { Pressed = false; }
 
     // Highlighted: the hovered control, and usable.
     bool IsHot() const { return IsHovered() && RealEnabled; }

@@ -53,10 +53,7 @@ protected:
     void OnMouseButton(const math::VEC2& p, int button, int action) override;
     void OnMouseWheel(const math::VEC2& p, float delta) override;
     // The capture can also end without a left release (another button, a cancelled drag).
-    void OnDragFinished(bool /*dropped*/, Control* /*target*/,
-                        const boost::shared_ptr<DragData>& /*data*/) override {
-        DragMode = kIdle;
-    }
+    void OnCaptureLost() override { DragMode = kIdle; }
     bool OnKeyDown(std::uint32_t key) override;
 
     bool IsHorizontal() const { return Orientation == kHorizontal; }

@@ -50,10 +50,7 @@ protected:
     void OnMouseMove(const math::VEC2& p) override;
     void OnMouseButton(const math::VEC2& p, int button, int action) override;
     // The capture can also end without a left release (another button, a cancelled drag).
-    void OnDragFinished(bool /*dropped*/, Control* /*target*/,
-                        const boost::shared_ptr<DragData>& /*data*/) override {
-        Dragging = false;
-    }
+    void OnCaptureLost() override { Dragging = false; }
     bool OnKeyDown(std::uint32_t key) override;
 
     bool IsHorizontal() const { return Orientation == kHorizontal; }

@@ -171,7 +171,7 @@ void Control::MakePopup() {
 
 bool Control::OnKeyDown(std::uint32_t key) {
     if (key != platform::VK_TAB) return false;
-    bool shift = frame::IsActive() && frame::IsKeyDown(platform::VK_SHIFT);
+    bool shift = Manager::Get().IsKeyDown(platform::VK_SHIFT);
     Control* target = shift ? PreviousTabStop(this) : NextTabStop(this);
     if (target) Manager::Get().SetFocus(target);
     return true;

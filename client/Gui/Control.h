@@ -63,6 +63,9 @@ public:
     bool IsFocused() const;
     bool IsHovered() const;
     // Starts a drag with this control as the source; an empty payload only captures the mouse.
+    // Only the control that got the last press may, while that press's button is held (also
+    // when the mouse has left it since); whatever ends the capture, or refuses it, then calls
+    // OnCaptureLost.
     void StartDrag(const boost::shared_ptr<DragData>& data);
     // A top-level control only: moves it to the popup layer.
     void MakePopup();
@@ -101,6 +104,10 @@ protected:
                               const boost::shared_ptr<DragData>& /*data*/) {}
     virtual void OnDragFinished(bool /*dropped*/, Control* /*target*/,
                                 const boost::shared_ptr<DragData>& /*data*/) {}
+    // The mouse is no longer captured by this control, however that came (the release, another
+    // button, a cancelled drag, the control hidden or disabled, a capture it could not get):
+    // every mode a press started ends here.
+    virtual void OnCaptureLost() {}
     // Tab and Shift+Tab move the focus; every other key is left unhandled.
     virtual bool OnKeyDown(std::uint32_t key);
     virtual bool OnKeyUp(std::uint32_t /*key*/) { return false; }

@@ -8,6 +8,7 @@
 #include "client/Framework/Framework.h"
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gui/GuiResources.h"
+#include "client/Gui/Manager.h"
 #include "client/Gui/Style.h"
 #include "client/Res_d3d/Font.h"
 #include "platform/WindowSystem.h"
@@ -19,9 +20,9 @@ namespace {
 constexpr float kPasswordCharWidth = 8;
 constexpr float kTextInset = 2;  // the text starts this far inside the frame
 
-// Modifier keys count only while the application is active.
+// Modifier keys as they were when the input being handled came.
 bool Held(std::uint32_t key) {
-    return frame::IsActive() && frame::IsKeyDown(key);
+    return Manager::Get().IsKeyDown(key);
 }
 
 bool IsWhitespace(char c) {

@@ -57,6 +57,7 @@ protected:
     void OnRectChange() override;
     void OnMouseMove(const math::VEC2& p) override;
     void OnMouseButton(const math::VEC2& p, int button, int action) override;
+    void OnCaptureLost() override { MouseSelecting = false; }
     bool OnKeyDown(std::uint32_t key) override;
     bool OnChar(char character) override;
 

@@ -64,6 +64,7 @@ protected:
     void OnDraw(const math::VEC2& origin) override;
     void OnDisable() override { MouseSelecting = false; }
     void OnHide() override { MouseSelecting = false; }
+    void OnCaptureLost() override { MouseSelecting = false; }
     void OnRectChange() override { UpdateLayout(); }
     void OnMouseMove(const math::VEC2& p) override;
     void OnMouseButton(const math::VEC2& p, int button, int action) override;

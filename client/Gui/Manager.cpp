@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "client/Gui/CompositeControl.h"
+#include "platform/WindowSystem.h"
 
 namespace gui {
 
@@ -42,7 +43,11 @@ void Manager::ProcessEvents() {
     while (!events_.empty()) {
         Event event = std::move(events_.front());
         events_.pop_front();
-        if (IsAlive(event.target)) Deliver(event);
+        if (!IsAlive(event.target)) continue;
+        int previous = deliveredModifiers_;
+        deliveredModifiers_ = event.modifiers;
+        Deliver(event);
+        deliveredModifiers_ = previous;
     }
     while (!deleteLater_.empty()) {
         Control* control = deleteLater_.front();
@@ -57,6 +62,9 @@ void Manager::Deliver(const Event& event) {
     Event e = event;
     if (e.other && !IsAlive(e.other)) e.other = nullptr;
     Control* c = e.target;
+    // Where the control is now: one that moved since the input came (a window dragged by the
+    // moves before) gets the mouse in its present coordinates.
+    auto local = [&] { return e.pos - c->ClientToScreen(); };
     switch (e.type) {
         case kEnable:
             c->OnEnable();
@@ -86,13 +94,13 @@ void Manager::Deliver(const Event& event) {
             c->OnMouseLeave();
             break;
         case kMouseMove:
-            c->OnMouseMove(e.pos);
+            c->OnMouseMove(local());
             break;
         case kMouseButton:
-            c->OnMouseButton(e.pos, e.button, e.action);
+            c->OnMouseButton(local(), e.button, e.action);
             break;
         case kMouseWheel:
-            c->OnMouseWheel(e.pos, e.wheelDelta);
+            c->OnMouseWheel(local(), e.wheelDelta);
             break;
         case kDragEnter:
             c->OnDragEnter(e.other, e.data);
@@ -101,13 +109,13 @@ void Manager::Deliver(const Event& event) {
             c->OnDragLeave(e.other, e.data);
             break;
         case kDragOver:
-            c->OnDragOver(e.pos, e.other, e.data);
+            c->OnDragOver(local(), e.other, e.data);
             break;
         case kDragDrop:
-            c->OnDragDrop(e.pos, e.other, e.data);
+            c->OnDragDrop(local(), e.other, e.data);
             break;
         case kDragCancel:
-            c->OnDragCancel(e.pos, e.other, e.data);
+            c->OnDragCancel(local(), e.other, e.data);
             break;
         case kDragFinished:
             c->OnDragFinished(e.dropped, e.other, e.data);
@@ -119,6 +127,9 @@ void Manager::Deliver(const Event& event) {
             break;
         case kScreenChange:
             c->OnScreenChange();
+            break;
+        case kCaptureLost:
+            c->OnCaptureLost();
             break;
     }
 }
@@ -141,7 +152,30 @@ void Manager::DeliverBubbling(const Event& e) {
 // ---------------------------------------------------------------------------------------------
 // [Keyboard]
 
+Manager::InputScope::InputScope(Manager& manager)
+    : manager_(manager), previous_(manager.inputModifiers_) {
+    bool active = frame::IsActive();
+    auto held = [active](std::uint32_t key) { return active && frame::IsKeyDown(key); };
+    manager.inputModifiers_ = (held(platform::VK_SHIFT) ? kShiftBit : 0) |
+                              (held(platform::VK_CONTROL) ? kControlBit : 0) |
+                              (held(platform::VK_MENU) ? kAltBit : 0);
+}
+
+Manager::InputScope::~InputScope() {
+    manager_.inputModifiers_ = previous_;
+}
+
+bool Manager::IsKeyDown(std::uint32_t key) const {
+    if (deliveredModifiers_ != kNoModifiers) {
+        if (key == platform::VK_SHIFT) return (deliveredModifiers_ & kShiftBit) != 0;
+        if (key == platform::VK_CONTROL) return (deliveredModifiers_ & kControlBit) != 0;
+        if (key == platform::VK_MENU) return (deliveredModifiers_ & kAltBit) != 0;
+    }
+    return frame::IsActive() && frame::IsKeyDown(key);
+}
+
 bool Manager::OnKeyDown(std::uint32_t key) {
+    InputScope input(*this);
     if (focus_) {
         Event e{focus_, kKeyDown};
         e.key = key;
@@ -153,6 +187,7 @@ bool Manager::OnKeyDown(std::uint32_t key) {
 }
 
 bool Manager::OnKeyUp(std::uint32_t key) {
+    InputScope input(*this);
     if (focus_) {
         Event e{focus_, kKeyUp};
         e.key = key;
@@ -164,6 +199,7 @@ bool Manager::OnKeyUp(std::uint32_t key) {
 }
 
 bool Manager::OnChar(std::uint32_t character) {
+    InputScope input(*this);
     char c = static_cast<char>(character & 0xFF);
     if (focus_) {
         Event e{focus_, kChar};
@@ -179,18 +215,18 @@ bool Manager::OnChar(std::uint32_t character) {
 // [Mouse]
 
 bool Manager::OnMouseMove(const math::VEC2& position) {
+    InputScope input(*this);
     mousePos_ = position;
     UpdateHover();
-    math::VEC2 local = hover_ ? position - hover_->ClientToScreen() : math::VEC2();
     if (dragging_) {
         if (pressed_ && pressed_->RealEnabled) {
             Event e{pressed_, kMouseMove};
-            e.pos = position - pressed_->ClientToScreen();
+            e.pos = position;
             Queue(std::move(e));
         }
         if (hover_ && hover_->RealEnabled) {
             Event e{hover_, kDragOver};
-            e.pos = local;
+            e.pos = position;
             e.other = pressed_;
             e.data = dragData_;
             Queue(std::move(e));
@@ -200,15 +236,20 @@ bool Manager::OnMouseMove(const math::VEC2& position) {
     if (!hover_) return false;
     if (hover_->RealEnabled) {
         Event e{hover_, kMouseMove};
-        e.pos = local;
+        e.pos = position;
         Queue(std::move(e));
     }
     return true;
 }
 
 bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) {
+    InputScope input(*this);
     mousePos_ = position;
-    if (action == 1 && button == pressedButton_) pressedButtonHeld_ = false;
+    if (action == 1 && button == pressedButton_ && pressedButtonHeld_) {
+        pressedButtonHeld_ = false;
+        releasePos_ = position;
+        releaseTarget_ = dragging_ ? pressed_ : hover_ && hover_->RealEnabled ? hover_ : nullptr;
+    }
     if (!dragging_) {
         if (!hover_) return false;
         if (hover_->RealEnabled) {
@@ -218,7 +259,7 @@ bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) 
                 pressedButtonHeld_ = true;
             }
             Event e{hover_, kMouseButton};
-            e.pos = position - hover_->ClientToScreen();
+            e.pos = position;
             e.button = button;
             e.action = action;
             Queue(std::move(e));
@@ -227,19 +268,18 @@ bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) 
         Control* source = pressed_;
         if (source && source->RealEnabled) {
             Event e{source, kMouseButton};
-            e.pos = position - source->ClientToScreen();
+            e.pos = position;
             e.button = button;
             e.action = action;
             Queue(std::move(e));
         }
         bool hoverUsable = hover_ && hover_->RealEnabled;
-        math::VEC2 hoverLocal = hover_ ? position - hover_->ClientToScreen() : math::VEC2();
         Event finished{source, kDragFinished};
         finished.data = dragData_;
         if (action == 1 && button == pressedButton_) {
             if (hoverUsable) {
                 Event drop{hover_, kDragDrop};
-                drop.pos = hoverLocal;
+                drop.pos = position;
                 drop.other = source;
                 drop.data = dragData_;
                 Queue(std::move(drop));
@@ -249,7 +289,7 @@ bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) 
         } else {
             if (hoverUsable) {
                 Event cancel{hover_, kDragCancel};
-                cancel.pos = hoverLocal;
+                cancel.pos = position;
                 cancel.other = source;
                 cancel.data = dragData_;
                 Queue(std::move(cancel));
@@ -271,10 +311,11 @@ bool Manager::OnMouseButton(const math::VEC2& position, int button, int action) 
 }
 
 bool Manager::OnMouseWheel(const math::VEC2& position, float delta) {
+    InputScope input(*this);
     mousePos_ = position;
     if (!hover_ || !hover_->RealEnabled) return false;
     Event e{hover_, kMouseWheel};
-    e.pos = position - hover_->ClientToScreen();
+    e.pos = position;
     e.wheelDelta = delta;
     Queue(std::move(e));
     return true;
@@ -488,19 +529,50 @@ math::VEC2 Manager::PlacePopup(const math::VEC2& position, const math::VEC2& siz
 // [Drag and drop]
 
 void Manager::StartDrag(Control* source, const boost::shared_ptr<DragData>& data) {
-    if (dragging_ || pressed_ != source || hover_ != source || !pressedButtonHeld_ ||
-        !source->RealEnabled || !source->RealVisible)
+    if (dragging_ && pressed_ == source) return;  // it has the mouse already
+    if (dragging_ || pressed_ != source || !source->RealEnabled || !source->RealVisible) {
+        LoseCapture(source);
         return;
+    }
+    if (!pressedButtonHeld_) {
+        // The button came up before the press was delivered (both came in one frame): the
+        // capture ends as it begins. A source that missed the release follows the mouse to it.
+        if (releaseTarget_ != source) {
+            Event move{source, kMouseMove};
+            move.pos = releasePos_;
+            Queue(std::move(move));
+        }
+        LoseCapture(source);
+        return;
+    }
     dragging_ = true;
     dragData_ = data;
     SetCurrentCursor(data.get());
+    if (hover_ == source) return;
+    // The mouse left the source between the press and its delivery, and its moves went to the
+    // controls it crossed: the hovered one now takes part in the drag, and the source catches
+    // up with the mouse.
+    if (hover_ && hover_->RealVisible && hover_->RealEnabled) {
+        Queue(hover_, kMouseLeave);
+        Event enter{hover_, kDragEnter};
+        enter.other = source;
+        enter.data = dragData_;
+        Queue(std::move(enter));
+    }
+    Event move{source, kMouseMove};
+    move.pos = mousePos_;
+    Queue(std::move(move));
+}
+
+void Manager::LoseCapture(Control* source) {
+    if (source && IsAlive(source)) Queue(source, kCaptureLost);
 }
 
 void Manager::CancelDrag() {
     if (!dragging_) return;
     if (hover_ && hover_->RealEnabled) {
         Event cancel{hover_, kDragCancel};
-        cancel.pos = mousePos_ - hover_->ClientToScreen();
+        cancel.pos = mousePos_;
         cancel.other = pressed_;
         cancel.data = dragData_;
         Queue(std::move(cancel));
@@ -512,6 +584,7 @@ void Manager::CancelDrag() {
 }
 
 void Manager::EndDrag() {
+    LoseCapture(pressed_);
     if (pressed_ != hover_) {
         if (pressed_) Queue(pressed_, kMouseLeave);
         if (hover_ && hover_->RealEnabled) Queue(hover_, kMouseEnter);
@@ -525,11 +598,12 @@ void Manager::EndDrag() {
 void Manager::AbandonDrag(Control* source) {
     if (hover_ && hover_ != source && hover_->RealVisible && hover_->RealEnabled) {
         Event cancel{hover_, kDragCancel};
-        cancel.pos = mousePos_ - hover_->ClientToScreen();
+        cancel.pos = mousePos_;
         cancel.other = source;
         cancel.data = dragData_;
         Queue(std::move(cancel));
     }
+    LoseCapture(source);
     dragging_ = false;
     pressed_ = nullptr;
     dragData_.reset();

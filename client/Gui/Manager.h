@@ -2,7 +2,9 @@
 // and drop, the current cursor and hint, and the queue through which every notification and
 // input event reaches a control. Input comes first to the manager (it is an input object of
 // the framework); it updates its state at once but reaches controls only through the queue,
-// which ProcessEvents delivers after the frame.
+// which ProcessEvents delivers after the frame. Queued input keeps what held when it came: its
+// mouse position on the screen (made local to the control when delivered, where the control is
+// then) and the modifier keys (IsKeyDown while it is delivered).
 #pragma once
 
 #include <boost/shared_ptr.hpp>
@@ -43,6 +45,7 @@ public:
         kKeyUp,
         kChar,
         kScreenChange,
+        kCaptureLost,
     };
     enum Layer { kOrdinaryLayer = 0, kUpperLayer = 1, kPopupLayer = 2 };
 
@@ -62,6 +65,11 @@ public:
     void Draw();
     // Delivers the queued events (also those queued meanwhile), then the deferred deletions.
     void ProcessEvents();
+
+    // Whether a key is held: while an input event is delivered, Shift, Ctrl and Alt as they
+    // were when that input came (a modifier let go just after the key still counts for it);
+    // otherwise, and for other keys, as the framework reports them. False while inactive.
+    bool IsKeyDown(std::uint32_t key) const;
 
     Control* GetFocus() const { return focus_; }
     Control* GetHover() const { return hover_; }
@@ -104,12 +112,14 @@ private:
     friend class CompositeControl;
     Manager();
 
+    static constexpr int kShiftBit = 1, kControlBit = 2, kAltBit = 4, kNoModifiers = -1;
+
     struct Event {
         Event() = default;
         Event(Control* target_, EventType type_) : target(target_), type(type_) {}
         Control* target = nullptr;
         EventType type = kEnable;
-        math::VEC2 pos;
+        math::VEC2 pos;  // screen position; the control gets it in its own coordinates
         int button = 0;
         int action = 0;
         float wheelDelta = 0;
@@ -118,20 +128,44 @@ private:
         bool dropped = false;
         char character = 0;
         std::uint32_t key = 0;
+        // Shift, Ctrl and Alt when the input that queued the event came (kShift... bits), or
+        // kNoModifiers for events that no input queued.
+        int modifiers = kNoModifiers;
+    };
+
+    // While the framework hands the manager one input, the events it queues carry the modifiers.
+    class InputScope {
+    public:
+        explicit InputScope(Manager& manager);
+        ~InputScope();
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        Manager& manager_;
+        int previous_;
     };
 
     void Queue(Control* target, EventType type) { Queue(Event{target, type}); }
-    void Queue(Event event) { events_.push_back(std::move(event)); }
+    void Queue(Event event) {
+        if (event.modifiers == kNoModifiers) event.modifiers = inputModifiers_;
+        events_.push_back(std::move(event));
+    }
     void Deliver(const Event& event);
     void DeliverBubbling(const Event& event);
 
     // Called by controls.
     void AddControl(Control* control);
     void RemoveControl(Control* control);
+    // Gives the source the mouse (see Control::StartDrag); a source that cannot have it is told
+    // at once with OnCaptureLost.
     void StartDrag(Control* source, const boost::shared_ptr<DragData>& data);
-    // The source is gone or unusable: the hovered control hears OnDragCancel, nothing else.
+    // Queues OnCaptureLost for a source that is still alive.
+    void LoseCapture(Control* source);
+    // The source is gone or unusable: the hovered control hears OnDragCancel, and a source that
+    // is still alive OnCaptureLost; no OnDragFinished.
     void AbandonDrag(Control* source);
-    // The steps every finished or cancelled drag ends with.
+    // The steps every finished or cancelled drag ends with, OnCaptureLost for the source first.
     void EndDrag();
     void FocusNextAfter(Control* control);
     // After the effective flags of `root`'s subtree changed: a drag source in it that is now
@@ -157,6 +191,13 @@ private:
     // arrive in one frame are both queued before the press is handled; a drag started while
     // handling the press would then outlive the button.
     bool pressedButtonHeld_ = false;
+    // Where that button came up and which control heard it, for a capture asked for afterwards.
+    math::VEC2 releasePos_;
+    Control* releaseTarget_ = nullptr;
+    // The modifiers of the input being handled (kNoModifiers outside input), and of the event
+    // being delivered.
+    int inputModifiers_ = kNoModifiers;
+    int deliveredModifiers_ = kNoModifiers;
     boost::shared_ptr<DragData> dragData_;
     std::deque<Event> events_;
     std::vector<Control*> deleteLater_;

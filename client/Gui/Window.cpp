@@ -65,10 +65,15 @@ void Window::OnMouseButton(const math::VEC2& p, int button, int action) {
     if (action == 1) {
         math::RECTF close(Rect.Width() - 20, 4, Rect.Width() - 4, 20);
         if (DragMode == kCloseButton && close.Contains(p)) OnClose(this);
-        if (DragMode == kMove) OnMoveEnd(this);
-        if (DragMode >= kLeft && DragMode <= kBottomRight) OnResizeEnd(this);
-        DragMode = kIdle;
+        OnCaptureLost();
     }
+}
+
+void Window::OnCaptureLost() {
+    int mode = DragMode;
+    DragMode = kIdle;
+    if (mode == kMove) OnMoveEnd(this);
+    if (mode >= kLeft && mode <= kBottomRight) OnResizeEnd(this);
 }
 
 void Window::OnMouseMove(const math::VEC2& p) {

@@ -50,6 +50,8 @@ public:
 protected:
     void OnMouseMove(const math::VEC2& p) override;
     void OnMouseButton(const math::VEC2& p, int button, int action) override;
+    // Ends the mode like a release outside the close button.
+    void OnCaptureLost() override;
     void OnDraw(const math::VEC2& origin) override;
     // Pulls the whole window back onto a smaller screen where it fits, and keeps a grip of the
     // title bar on it in any case.

@@ -38,6 +38,11 @@ bool NullWindowSystem::PeekMessage(Message& out) {
     if (queue_.empty()) return false;
     out = queue_.front();
     queue_.pop_front();
+    // The key state is the one of the message being handled, as the real window's is.
+    if (out.message == WM_KEYDOWN || out.message == WM_SYSKEYDOWN)
+        keys_[static_cast<std::uint32_t>(out.wParam)] = true;
+    if (out.message == WM_KEYUP || out.message == WM_SYSKEYUP)
+        keys_[static_cast<std::uint32_t>(out.wParam)] = false;
     return true;
 }
 
@@ -125,12 +130,10 @@ bool NullWindowSystem::GetWheelScrollLines(int& lines) const {
 // ---------------------------------------------------------------------------------------------
 
 void NullWindowSystem::InjectKeyDown(std::uint32_t virtualKey) {
-    keys_[virtualKey] = true;
     queue_.push_back({WM_KEYDOWN, virtualKey, 1});
 }
 
 void NullWindowSystem::InjectKeyUp(std::uint32_t virtualKey) {
-    keys_[virtualKey] = false;
     queue_.push_back({WM_KEYUP, virtualKey, 1 | kKeyReleased});
 }
 
@@ -141,7 +144,13 @@ void NullWindowSystem::InjectText(const std::string& text) {
 
 void NullWindowSystem::InjectMouseMove(int x, int y) {
     cursor_ = {x, y};
-    queue_.push_back({WM_MOUSEMOVE, 0, MakeLParam(x, y)});
+    Message move{WM_MOUSEMOVE, 0, MakeLParam(x, y)};
+    // A move replaces the pending move that nothing follows, as the real queue merges them.
+    if (!queue_.empty() && queue_.back().message == WM_MOUSEMOVE) {
+        queue_.back() = move;
+    } else {
+        queue_.push_back(move);
+    }
 }
 
 void NullWindowSystem::InjectMouseButton(MouseButton button, ButtonAction action, int x, int y) {

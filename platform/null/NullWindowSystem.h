@@ -45,12 +45,13 @@ public:
     bool GetWheelScrollLines(int& lines) const override;
 
     // ---- Test side: input and window changes, queued as the real window reports them.
-    // WM_KEYDOWN / WM_KEYUP; the key's state follows.
+    // WM_KEYDOWN / WM_KEYUP; the key's state follows when the program takes the message.
     void InjectKeyDown(std::uint32_t virtualKey);
     void InjectKeyUp(std::uint32_t virtualKey);
     // One WM_CHAR per cp1250 byte.
     void InjectText(const std::string& text);
-    // Client positions; the cursor position follows.
+    // Client positions; the cursor position follows. A move queued right after another move
+    // replaces it, as the real queue merges them; PostMessage queues one without merging.
     void InjectMouseMove(int x, int y);
     void InjectMouseButton(MouseButton button, ButtonAction action, int x, int y);
     // WM_MOUSEWHEEL with 120 per notch (positive away from the user) at the client position,

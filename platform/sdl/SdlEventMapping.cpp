@@ -80,10 +80,18 @@ void InputMapper::Map(const SDL_Event& event, int originX, int originY, std::deq
         case SDL_TEXTINPUT:
             MapText(event, out);
             break;
-        case SDL_MOUSEMOTION:
-            out.push_back(
-                {WM_MOUSEMOVE, MouseKeyFlags(), PackPosition(event.motion.x, event.motion.y)});
+        case SDL_MOUSEMOTION: {
+            Message move{WM_MOUSEMOVE, MouseKeyFlags(),
+                         PackPosition(event.motion.x, event.motion.y)};
+            // As Windows does, a move replaces the queued move that nothing follows yet: the
+            // program sees where the mouse is, not every step it took while the program was busy.
+            if (!out.empty() && out.back().message == WM_MOUSEMOVE) {
+                out.back() = move;
+            } else {
+                out.push_back(move);
+            }
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             MapButton(event, out);
@@ -112,7 +120,7 @@ void InputMapper::MapKey(const SDL_Event& event, std::deque<Message>& out) {
     // SDL has already taken the left Alt out of the modifiers when it is released.
     bool system =
         key.keysym.scancode == SDL_SCANCODE_LALT ? (mod & KMOD_CTRL) == 0 : IsSystemState(mod);
-    std::int64_t lParam = 1;
+    std::int64_t lParam = 1 | KeyMessageScancodeBits(key.keysym.scancode);
     if (system) lParam |= kKeyAltContext;
     if (!down || key.repeat != 0) lParam |= kKeyWasDown;
     if (!down) lParam |= kKeyReleased;

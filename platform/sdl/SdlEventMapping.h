@@ -14,8 +14,9 @@ namespace platform::sdl {
 class InputMapper {
 public:
     // Appends the messages for one keyboard, text or mouse event of the main window; other
-    // events append nothing. `originX`, `originY`: the client area's top-left corner on the
-    // screen, for the wheel message's screen position.
+    // events append nothing. A move replaces a move at the end of `out`. Key messages carry
+    // the key's scan code in lParam (KeyMessageScancode). `originX`, `originY`: the client area's
+    // top-left corner on the screen, for the wheel message's screen position.
     void Map(const SDL_Event& event, int originX, int originY, std::deque<Message>& out);
 
     // Whether a mouse button is held, as the events mapped so far tell.

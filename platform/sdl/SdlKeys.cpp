@@ -178,19 +178,65 @@ std::uint32_t FromUsPosition(SDL_Scancode scancode) {
     return 0;
 }
 
-bool IsScancodeDown(SDL_Scancode scancode) {
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    return scancode > SDL_SCANCODE_UNKNOWN && scancode < count && state[scancode] != 0;
+// The key that types `key` in the current layout, else the key at its US position.
+bool IsLayoutKeyDown(SDL_Keycode key, SDL_Scancode usScancode, const KeyState& state) {
+    SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
+    return state.IsScancodeDown(scancode != SDL_SCANCODE_UNKNOWN ? scancode : usScancode);
 }
 
-// The key that types `key` in the current layout, else the key at its US position.
-bool IsLayoutKeyDown(SDL_Keycode key, SDL_Scancode usScancode) {
-    SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
-    return IsScancodeDown(scancode != SDL_SCANCODE_UNKNOWN ? scancode : usScancode);
-}
+constexpr int kScancodeShift = 16;
+constexpr std::int64_t kScancodeMask = 0x1FF;  // SDL_NUM_SCANCODES codes
 
 }  // namespace
+
+std::int64_t KeyMessageScancodeBits(SDL_Scancode scancode) {
+    return (static_cast<std::int64_t>(scancode) & kScancodeMask) << kScancodeShift;
+}
+
+SDL_Scancode KeyMessageScancode(std::int64_t lParam) {
+    return static_cast<SDL_Scancode>((lParam >> kScancodeShift) & kScancodeMask);
+}
+
+void KeyState::Take(const Message& message) {
+    switch (message.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP: {
+            SDL_Scancode scancode = KeyMessageScancode(message.lParam);
+            if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES)
+                keys_[scancode] = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+            break;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            buttons_ |= SDL_BUTTON_LMASK;
+            break;
+        case WM_LBUTTONUP:
+            buttons_ &= ~static_cast<Uint32>(SDL_BUTTON_LMASK);
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            buttons_ |= SDL_BUTTON_RMASK;
+            break;
+        case WM_RBUTTONUP:
+            buttons_ &= ~static_cast<Uint32>(SDL_BUTTON_RMASK);
+            break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            buttons_ |= SDL_BUTTON_MMASK;
+            break;
+        case WM_MBUTTONUP:
+            buttons_ &= ~static_cast<Uint32>(SDL_BUTTON_MMASK);
+            break;
+        default:
+            break;
+    }
+}
+
+bool KeyState::IsScancodeDown(SDL_Scancode scancode) const {
+    return scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES && keys_[scancode];
+}
 
 std::uint32_t VirtualKeyFromKeysym(const SDL_Keysym& keysym) {
     for (const KeyEntry& entry : kFixedKeys) {
@@ -205,9 +251,9 @@ std::uint32_t VirtualKeyFromKeysym(const SDL_Keysym& keysym) {
     return FromUsPosition(keysym.scancode);
 }
 
-bool IsVirtualKeyDown(std::uint32_t virtualKey) {
+bool IsVirtualKeyDown(std::uint32_t virtualKey, const KeyState& state) {
     if (virtualKey == kVkLButton || virtualKey == kVkRButton || virtualKey == kVkMButton) {
-        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        Uint32 buttons = state.Buttons();
         Uint32 mask = virtualKey == kVkLButton   ? SDL_BUTTON_LMASK
                       : virtualKey == kVkRButton ? SDL_BUTTON_RMASK
                                                  : SDL_BUTTON_MMASK;
@@ -216,29 +262,30 @@ bool IsVirtualKeyDown(std::uint32_t virtualKey) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
         std::uint32_t offset = virtualKey - 'A';
         return IsLayoutKeyDown(static_cast<SDL_Keycode>(SDLK_a + offset),
-                               static_cast<SDL_Scancode>(SDL_SCANCODE_A + offset));
+                               static_cast<SDL_Scancode>(SDL_SCANCODE_A + offset), state);
     }
     if (virtualKey >= '0' && virtualKey <= '9') {
         std::uint32_t offset = virtualKey - '0';
         SDL_Scancode us =
             offset == 0 ? SDL_SCANCODE_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + offset - 1);
-        return IsLayoutKeyDown(static_cast<SDL_Keycode>(SDLK_0 + offset), us);
+        return IsLayoutKeyDown(static_cast<SDL_Keycode>(SDLK_0 + offset), us, state);
     }
     for (const PunctuationEntry& entry : kPunctuation) {
         if (virtualKey == entry.virtualKey) {
-            return IsLayoutKeyDown(static_cast<SDL_Keycode>(entry.character), entry.usScancode);
+            return IsLayoutKeyDown(static_cast<SDL_Keycode>(entry.character), entry.usScancode,
+                                   state);
         }
     }
     bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
     for (const KeypadEntry& entry : kKeypadKeys) {
         if (virtualKey == (numLock ? entry.withNumLock : entry.withoutNumLock) &&
-            IsScancodeDown(entry.scancode)) {
+            state.IsScancodeDown(entry.scancode)) {
             return true;
         }
     }
-    auto anyDown = [virtualKey](std::span<const KeyEntry> table) {
+    auto anyDown = [virtualKey, &state](std::span<const KeyEntry> table) {
         for (const KeyEntry& entry : table) {
-            if (virtualKey == entry.virtualKey && IsScancodeDown(entry.scancode)) return true;
+            if (virtualKey == entry.virtualKey && state.IsScancodeDown(entry.scancode)) return true;
         }
         return false;
     };

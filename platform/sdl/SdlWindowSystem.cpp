@@ -105,6 +105,7 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& /*className*/, const s
     windowedPosition_.reset();
     restore_.reset();
     input_.Reset();
+    keys_.Reset();
     sizeMove_.Reset();
     // A window manager may still report the size it was created with.
     sizeMove_.ExpectProgramSize(clientWidth, clientHeight);
@@ -127,6 +128,7 @@ void SdlWindowSystem::DestroyMainWindow() {
     programCapture_ = false;
     captured_ = false;
     input_.Reset();
+    keys_.Reset();
     sizeMove_.Reset();
     std::erase_if(queue_, [](const Message& m) { return m.message != WM_QUIT; });
 }
@@ -213,6 +215,7 @@ bool SdlWindowSystem::PeekMessage(Message& out) {
     if (queue_.empty()) return false;
     out = queue_.front();
     queue_.pop_front();
+    keys_.Take(out);
     return true;
 }
 
@@ -348,7 +351,7 @@ bool SdlWindowSystem::GetCursorPos(int& x, int& y) const {
 }
 
 bool SdlWindowSystem::IsKeyDown(std::uint32_t virtualKey) const {
-    return videoReady_ && IsVirtualKeyDown(virtualKey);
+    return videoReady_ && IsVirtualKeyDown(virtualKey, keys_);
 }
 
 void SdlWindowSystem::SetCapture() {

@@ -16,6 +16,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/SdlEventMapping.h"
+#include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlNative.h"
 #include "platform/sdl/SizeMoveLoop.h"
 
@@ -59,6 +60,7 @@ public:
 
     // False without a window.
     bool GetCursorPos(int& x, int& y) const override;
+    // As of the last message taken (key and button messages update it as they are taken).
     bool IsKeyDown(std::uint32_t virtualKey) const override;
     void SetCapture() override;
     void ReleaseCapture() override;
@@ -88,6 +90,8 @@ private:
     std::deque<Message> queue_;
     std::string title_;
     InputMapper input_;
+    // Keys and buttons as of the last message taken, which IsKeyDown answers with.
+    KeyState keys_;
     SizeMoveLoop sizeMove_;
     SdlCursors cursors_;
 

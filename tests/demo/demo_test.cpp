@@ -24,6 +24,19 @@ double Difference(const Image& a, const Image& b, int left, int top, int right, 
     return std::abs(x[0] - y[0]) + std::abs(x[1] - y[1]) + std::abs(x[2] - y[2]);
 }
 
+// The system clipboard's text, once some program offers one (empty after 5 s without).
+std::string ReadClipboard() {
+    std::string text;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        test::ChildProcess::Options capture;
+        capture.captureOutput = true;
+        test::ChildProcess reader({"xclip", "-selection", "clipboard", "-o"}, capture);
+        if (reader.Wait(5s) == 0 && (text = reader.Output()) != "") break;
+        std::this_thread::sleep_for(100ms);
+    }
+    return text;
+}
+
 class Demo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -144,15 +157,27 @@ TEST_F(Demo, LoginBoxPastesAndCopiesThroughTheSystemClipboard) {
     demo.Chord("ctrl", "c");
     demo.Screenshot("login-pasted");
     owner.reset();
-    std::string copied;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        test::ChildProcess::Options capture;
-        capture.captureOutput = true;
-        test::ChildProcess reader({"xclip", "-selection", "clipboard", "-o"}, capture);
-        if (reader.Wait(5s) == 0 && (copied = reader.Output()) != "") break;
-        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(ReadClipboard(), reinterpret_cast<const char*>(u8"Łódź €5 ?"));
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
+// Ctrl let go 12 ms after Z, before the demo's next frame gets to the key: each undo still
+// happens (the key counts with the modifiers held when it came).
+TEST_F(Demo, UndoWithCtrlLetGoAtOnceStillUndoes) {
+    if (!test::IsInstalled("xclip")) GTEST_SKIP() << "xclip is not installed";
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    Choose(demo, ItemY(1));
+    demo.Click(400, 299);  // the login box
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(test::Xdotool({"type", "ab"}));
+        ASSERT_TRUE(
+            test::Xdotool({"keydown", "ctrl", "key", "z", "sleep", "0.012", "keyup", "ctrl"}));
     }
-    EXPECT_EQ(copied, reinterpret_cast<const char*>(u8"Łódź €5 ?"));
+    ASSERT_TRUE(test::Xdotool({"type", "x"}));
+    demo.Chord("ctrl", "a");
+    demo.Chord("ctrl", "c");
+    EXPECT_EQ(ReadClipboard(), "x") << "every undo took the typed letters back";
     EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 

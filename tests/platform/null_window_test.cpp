@@ -51,10 +51,8 @@ TEST(NullWindowSystem, InjectedInputIsQueuedAsTheRealWindowSendsIt) {
     system.SetWindowOrigin(100, 50);
 
     system.InjectKeyDown(VK_SHIFT);
-    EXPECT_TRUE(system.IsKeyDown(VK_SHIFT));
     system.InjectText("ął");
     system.InjectKeyUp(VK_SHIFT);
-    EXPECT_FALSE(system.IsKeyDown(VK_SHIFT));
     system.InjectMouseMove(-5, 20);
     system.InjectMouseButton(MouseButton::kRight, ButtonAction::kDoubleClick, 7, 8);
     system.InjectWheel(-1, 10, 20);
@@ -70,6 +68,36 @@ TEST(NullWindowSystem, InjectedInputIsQueuedAsTheRealWindowSendsIt) {
     y = 70;
     ASSERT_TRUE(system.ScreenToClient(x, y));
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 20));
+}
+
+// As the real queue: a move replaces the queued move that nothing follows, and a key's state
+// is the one of the message being taken, whatever is queued behind it.
+TEST(NullWindowSystem, MovesMergeAndKeyStateFollowsTheTakenMessage) {
+    NullWindowSystem system;
+    ASSERT_TRUE(system.CreateMainWindow("VELDMOOR", "Okno", 800, 600, WS_OVERLAPPEDWINDOW));
+    system.InjectMouseMove(10, 10);
+    system.InjectMouseMove(20, 10);
+    system.InjectMouseMove(30, 10);
+    system.InjectKeyDown(VK_CONTROL);
+    system.InjectMouseMove(40, 10);
+    system.InjectKeyDown('Z');
+    system.InjectKeyUp('Z');
+    system.InjectKeyUp(VK_CONTROL);
+    system.InjectMouseMove(50, 10);
+    system.InjectMouseMove(60, 10);
+    EXPECT_FALSE(system.IsKeyDown(VK_CONTROL)) << "nothing taken yet";
+
+    std::string seen;
+    Message m;
+    while (system.PeekMessage(m)) {
+        seen += test::Describe({m});
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP)
+            seen += system.IsKeyDown(VK_CONTROL) ? "+ctrl" : "";
+        seen += " ";
+    }
+    EXPECT_EQ(seen,
+              "WM_MOUSEMOVE(0 30,10) WM_KEYDOWN(17)+ctrl WM_MOUSEMOVE(0 40,10) "
+              "WM_KEYDOWN(90)+ctrl WM_KEYUP(90)+ctrl WM_KEYUP(17) WM_MOUSEMOVE(0 60,10) ");
 }
 
 TEST(NullWindowSystem, WindowChangesKeepTheClientSizeTrue) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "tests/platform/GpuTestSupport.h"
 #include "tests/support/ChildProcess.h"
@@ -215,6 +218,56 @@ TEST_F(SdlWindowTest, KeyStateFollowsTheKeyboard) {
     ASSERT_TRUE(log_->PumpUntilMessage(WM_KEYUP, VK_SHIFT));
     EXPECT_FALSE(system_->IsKeyDown(VK_SHIFT));
     EXPECT_FALSE(system_->IsKeyDown('A'));
+}
+
+// A program busy with its frame takes the input that came meanwhile all at once.
+class SdlWindowBusyTest : public SdlWindowTest {
+protected:
+    // Sends the xdotool commands and F12 after them, lets the X server deliver everything
+    // while the window system is not asked, then takes the messages one by one until F12's
+    // release, calling `taken` after each one.
+    ::testing::AssertionResult SendWhileBusy(std::vector<std::string> commands,
+                                             const std::function<void(const Message&)>& taken) {
+        commands.insert(commands.end(), {"key", "F12"});
+        if (!Xdotool(commands)) return ::testing::AssertionFailure() << "xdotool failed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a slow frame
+        auto end = std::chrono::steady_clock::now() + MessageLog::kDeadline;
+        while (std::chrono::steady_clock::now() < end) {
+            Message m;
+            if (!system_->PeekMessage(m)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            taken(m);
+            if (m.message == WM_KEYUP && m.wParam == kVkF12) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "F12 did not come back";
+    }
+};
+
+TEST_F(SdlWindowBusyTest, MovesThatComeTogetherArriveAsOne) {
+    ASSERT_TRUE(MoveTo(5, 5));
+    MessageLog::Messages moves;
+    ASSERT_TRUE(
+        SendWhileBusy({"mousemove", "--window", window_, "20", "15", "mousemove", "--window",
+                       window_, "40", "25", "mousemove", "--window", window_, "60", "35"},
+                      [&](const Message& m) {
+                          if (m.message == WM_MOUSEMOVE) moves.push_back(m);
+                      }));
+    EXPECT_EQ(Describe(moves), "WM_MOUSEMOVE(0 60,35)");
+}
+
+// Ctrl let go 12 ms after Z: while the program handles Z's message, Ctrl is still down.
+TEST_F(SdlWindowBusyTest, KeyStateIsTheOneOfTheMessageBeingHandled) {
+    std::string seen;
+    ASSERT_TRUE(SendWhileBusy(
+        {"keydown", "ctrl", "key", "z", "sleep", "0.012", "keyup", "ctrl"}, [&](const Message& m) {
+            if (m.message != WM_KEYDOWN && m.message != WM_KEYUP) return;
+            seen += Describe({m}) + (system_->IsKeyDown(VK_CONTROL) ? "+ctrl " : " ");
+        }));
+    EXPECT_EQ(seen,
+              "WM_KEYDOWN(17)+ctrl WM_KEYDOWN(90)+ctrl WM_KEYUP(90)+ctrl WM_KEYUP(17) "
+              "WM_KEYDOWN(123) WM_KEYUP(123) ");
 }
 
 TEST_F(SdlWindowTest, MouseArrivesAtClientPositionsAndTheWheelAtScreenPositions) {

@@ -77,6 +77,12 @@ void NullProgram::Move(float x, float y) {
     Window().InjectMouseMove(static_cast<int>(x), static_cast<int>(y));
 }
 
+void NullProgram::MoveApart(float x, float y) {
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    Window().SetCursorPosition(ix, iy);
+    Window().PostMessage({platform::WM_MOUSEMOVE, 0, platform::MakeLParam(ix, iy)});
+}
+
 void NullProgram::Press(float x, float y, platform::null::MouseButton button) {
     Move(x, y);
     Window().InjectMouseButton(button, platform::null::ButtonAction::kDown, static_cast<int>(x),

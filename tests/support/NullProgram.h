@@ -44,7 +44,10 @@ public:
 
     // Input through the null window, at screen positions in virtual units (its client area is
     // 800 x 600 pixels, one pixel per unit). It reaches the program in the next frame.
+    // Consecutive moves merge in the queue, as real ones do; MoveApart queues one that stays
+    // apart, as moves that other input separates reach the program one by one.
     void Move(float x, float y);
+    void MoveApart(float x, float y);
     void Press(float x, float y,
                platform::null::MouseButton button = platform::null::MouseButton::kLeft);
     void Release(float x, float y,

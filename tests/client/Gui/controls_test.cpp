@@ -125,7 +125,7 @@ TEST_F(Controls, ResizingStopsAtTheMinimumAndResumesFromThePressPoint) {
             [&] {
                 math::VEC2 step = (c.far - c.press) * (1.0f / 400);
                 for (int i = 1; i <= 400; ++i)
-                    program.Move(c.press.x + step.x * i, c.press.y + step.y * i);
+                    program.MoveApart(c.press.x + step.x * i, c.press.y + step.y * i);
             },
             [] {},  // the moves reach the window at the end of this frame
             [&] { stopped = window.GetRect(); },
