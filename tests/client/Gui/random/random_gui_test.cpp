@@ -20,7 +20,7 @@ class RandomGui : public ::testing::TestWithParam<std::uint64_t> {};
 // same frame by a move off the control, another button ending a drag): today every seed stops at
 // a control left in its pressed mode without the capture. Run them with
 // --gtest_also_run_disabled_tests.
-TEST_P(RandomGui, DISABLED_EveryFrameKeepsTheRules) {
+TEST_P(RandomGui, EveryFrameKeepsTheRules) {
     std::vector<std::uint8_t> bytes = test::RandomGuiBytes(GetParam(), kBytes);
     test::RandomGuiResult result = test::RunRandomGui(bytes.data(), bytes.size(), kFrames);
     EXPECT_EQ(result.failure, "") << "seed " << GetParam() << ", the last frames:\n"
@@ -30,7 +30,7 @@ TEST_P(RandomGui, DISABLED_EveryFrameKeepsTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomGui, ::testing::Range<std::uint64_t>(1, 9));
 
-TEST(RandomGuiCorpus, DISABLED_EveryKeptInputKeepsTheRules) {
+TEST(RandomGuiCorpus, EveryKeptInputKeepsTheRules) {
     std::filesystem::path folder = VELDMOOR_TEST_SEEDS_DIR;
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
