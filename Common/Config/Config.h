@@ -16,9 +16,13 @@ class Reader;
 
 namespace config {
 
+class Config;
+
 class Item {
 public:
     virtual ~Item() = default;
+    // The item as a section, or null: what releasing a tree asks of every item it holds.
+    virtual Config* AsSection() noexcept { return nullptr; }
 };
 
 class DataItem : public Item {
@@ -53,6 +57,7 @@ public:
     Config& operator=(const Config&) = default;
     // Releases nested sections level by level: a deeply nested document must not recurse.
     ~Config() override;
+    Config* AsSection() noexcept override { return this; }
 
     // Adds the document's items to this section. Items added before an error stay.
     void LoadFromFile(const std::string& fileName);
@@ -71,7 +76,7 @@ public:
 
 private:
     void Parse(qen::Reader& reader);
-    void Add(const std::string& name, ItemPtr item, const char* duplicateMessage);
+    void Add(std::string&& name, ItemPtr item, const char* duplicateMessage);
 
     Items items_;
 };

@@ -1,12 +1,18 @@
 // The QEN2 document reader.
 #include "Common/Config/QenReader.h"
 
+#include <array>
+
 namespace qen {
 
 namespace {
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineEnd(int c) {
+    return c == '\r' || c == '\n';
+}
 
 int HexValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -14,6 +20,26 @@ int HexValue(int c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+// The bytes that end a run of plain text, per kind of text. A plain byte is always taken as it
+// is, so the scanning loops copy a whole run at once and look at the byte after it one by one.
+enum ByteClass : std::uint8_t {
+    kWordStop = 0x01,    // blanks, line ends, separators, marks, quotes and braces
+    kQuotedStop = 0x02,  // the closing quote, and a brace that may open an escape or comment
+    kTextStop = 0x04,    // the braces
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (unsigned char c : std::string_view(" \t\r\n,;=}{\""))
+        classes[c] |= kWordStop;
+    classes['"'] |= kQuotedStop;
+    classes['{'] |= kQuotedStop | kTextStop;
+    classes['}'] |= kTextStop;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
 
 }  // namespace
 
@@ -25,9 +51,11 @@ void Reader::Raise(int type, std::size_t index, const std::string& message) cons
     throw Error(type, message, document_, static_cast<std::uint32_t>(index));
 }
 
-void Reader::RaiseError(const std::string& message) const { Raise(3, position_, message); }
+void Reader::RaiseError(const std::string& message) const {
+    Raise(3, position_, message);
+}
 
-Reader::Char Reader::Peek(std::size_t at) const {
+Reader::Char Reader::PeekAtBrace(std::size_t at) const {
     while (at + 1 < document_.size() && document_[at] == '{' && document_[at + 1] == '/') {
         std::size_t close = document_.find("/}", at + 2);
         if (close == std::string_view::npos) Raise(0, document_.size());
@@ -35,6 +63,13 @@ Reader::Char Reader::Peek(std::size_t at) const {
     }
     if (at >= document_.size()) return {kEndOfDocument, document_.size()};
     return {static_cast<unsigned char>(document_[at]), at};
+}
+
+std::size_t Reader::RunEnd(std::size_t at, std::uint8_t stops) const {
+    const std::size_t size = document_.size();
+    while (at < size && !(kByteClasses[static_cast<unsigned char>(document_[at])] & stops))
+        ++at;
+    return at;
 }
 
 bool Reader::IsEscapeStart(const Char& c) const {
@@ -85,7 +120,8 @@ void Reader::Finish() {
     tokenEnd_ = position_;
     std::size_t afterBlanks = position_;
     Char c = Peek(afterBlanks);
-    while (IsBlank(c.ch)) c = Peek(c.at + 1);
+    while (IsBlank(c.ch))
+        c = Peek(c.at + 1);
     if (c.ch == ',' || c.ch == ';') {
         separator_ = c.ch == ',' ? 1 : 2;
         position_ = c.at + 1;
@@ -103,6 +139,9 @@ bool Reader::TryReadQuoted(std::string& out) {
     std::string text;
     std::size_t at = c.at + 1;
     for (;;) {
+        std::size_t runEnd = RunEnd(at, kQuotedStop);
+        text.append(document_.data() + at, runEnd - at);
+        at = runEnd;
         c = Peek(at);
         if (c.ch == kEndOfDocument) Raise(0, document_.size());
         if (c.ch == '"') break;
@@ -130,6 +169,9 @@ bool Reader::TryReadWord(std::string& out) {
     std::string text;
     std::size_t at = position_;
     for (;;) {
+        std::size_t runEnd = RunEnd(at, kWordStop);
+        text.append(document_.data() + at, runEnd - at);
+        at = runEnd;
         Char c = Peek(at);
         if (c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch) || c.ch == ',' ||
             c.ch == ';' || c.ch == '=' || c.ch == '}' || IsSectionStart(c))
@@ -156,7 +198,8 @@ bool Reader::TryReadElement(std::string& out) {
         return true;
     }
     Char c = Peek(position_);
-    while (IsBlank(c.ch)) c = Peek(c.at + 1);
+    while (IsBlank(c.ch))
+        c = Peek(c.at + 1);
     if (c.ch != ',' && c.ch != ';') return false;
     out.clear();
     Finish();
@@ -210,6 +253,9 @@ void Reader::ReadText(std::string& out) {
     std::string text;
     std::size_t at = tokenEnd_;
     for (;;) {
+        std::size_t runEnd = RunEnd(at, kTextStop);
+        text.append(document_.data() + at, runEnd - at);
+        at = runEnd;
         Char c = Peek(at);
         if (c.ch == kEndOfDocument || c.ch == '}' || IsSectionStart(c)) {
             at = c.at;

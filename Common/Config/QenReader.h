@@ -71,8 +71,16 @@ private:
         std::size_t at;  // its offset; the document's length at the end
     };
 
-    // The character at `at`, with comments standing there skipped.
-    Char Peek(std::size_t at) const;
+    // The character at `at`, with comments standing there skipped. Only a '{' can open a
+    // comment, so every other byte is answered at once and the rest goes to PeekAtBrace.
+    Char Peek(std::size_t at) const {
+        if (at < document_.size() && document_[at] != '{')
+            return {static_cast<unsigned char>(document_[at]), at};
+        return PeekAtBrace(at);
+    }
+    Char PeekAtBrace(std::size_t at) const;
+    // The end of the run of bytes from `at` that are none of `stops` (a ByteClass mask).
+    std::size_t RunEnd(std::size_t at, std::uint8_t stops) const;
     bool IsEscapeStart(const Char& c) const;
     bool IsSectionStart(const Char& c) const;
     // Decodes the escape whose '{' is at `at`; returns the offset after its '}'.
