@@ -42,6 +42,7 @@ void Config::Parse(qen::Reader& reader) {
     // The sections being read, innermost last. An explicit stack rather than recursion, so that
     // the nesting depth of a document is bounded by memory, not by the call stack.
     std::vector<Config*> open{this};
+    const Items::allocator_type pool = items_.get_allocator();
     for (;;) {
         if (open.size() == 1) {
             if (reader.IsEnd()) return;
@@ -61,7 +62,7 @@ void Config::Parse(qen::Reader& reader) {
                 std::string value;
                 reader.ReadElement(value);
                 reader.Expect(R::kNoSeparator);
-                section.Add(std::move(name), boost::make_shared<Value>(std::move(value)),
+                section.Add(std::move(name), boost::allocate_shared<Value>(pool, std::move(value)),
                             "Nie można dodać wartości o kluczu: ");
                 continue;
             }
@@ -74,11 +75,11 @@ void Config::Parse(qen::Reader& reader) {
                 reader.ReadText(text);
                 reader.ReadSectionEnd();
                 reader.ReadSectionEnd();
-                section.Add(std::move(name), boost::make_shared<Text>(std::move(text)),
+                section.Add(std::move(name), boost::allocate_shared<Text>(pool, std::move(text)),
                             "Nie można dodać tekstu o kluczu: ");
                 continue;
             }
-            auto list = boost::make_shared<List>();
+            auto list = boost::allocate_shared<List>(pool);
             section.Add(std::move(name), list, "Nie można dodać wektora o kluczu: ");
             while (!reader.TrySectionEnd()) {
                 std::string element;
@@ -91,7 +92,7 @@ void Config::Parse(qen::Reader& reader) {
         reader.Expect(R::kNoSeparator);
         reader.ReadSectionStart();
         reader.Expect(R::kNoSeparator);
-        auto sub = boost::make_shared<Config>();
+        auto sub = boost::allocate_shared<Config>(pool, pool);
         section.Add(std::move(name), sub, "Nie można dodać podkonfiguracji o kluczu: ");
         open.push_back(sub.get());
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/Config/ItemPool.h"
+
 namespace qen {
 class Reader;
 }
@@ -49,10 +51,13 @@ public:
 class Config : public Item {
 public:
     using ItemPtr = boost::shared_ptr<Item>;
-    // Keys ordered bytewise, unique and case-sensitive.
-    using Items = std::map<std::string, ItemPtr>;
+    // Keys ordered bytewise, unique and case-sensitive. A tree's nodes and items share one pool.
+    using Items = std::map<std::string, ItemPtr, std::less<std::string>,
+                           detail::PoolAllocator<std::pair<const std::string, ItemPtr>>>;
 
-    Config() = default;
+    Config() : items_(Items::allocator_type(detail::ItemPool::Create())) {}
+    // An empty section whose items come from the same pool as those of `allocator`'s tree.
+    explicit Config(const Items::allocator_type& allocator) : items_(allocator) {}
     Config(const Config&) = default;
     Config& operator=(const Config&) = default;
     // Releases nested sections level by level: a deeply nested document must not recurse.

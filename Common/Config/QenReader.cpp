@@ -97,37 +97,47 @@ std::size_t Reader::ReadEscape(std::size_t at, char& out) const {
 }
 
 void Reader::SkipBlanks(bool lineEnds) {
-    for (;;) {
-        Char c = Peek(position_);
-        // Comments before the end of the document are passed too, so a document that ends
-        // in a comment is still read to its end.
-        if (c.ch == kEndOfDocument) {
-            position_ = c.at;
-            return;
-        }
-        if (IsBlank(c.ch)) {
-            position_ = c.at + 1;
-        } else if (lineEnds && IsLineEnd(c.ch)) {
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
+    std::size_t at = position_;
+    while (at < size) {
+        char ch = data[at];
+        if (ch == ' ' || ch == '\t') {
+            ++at;
+        } else if (lineEnds && (ch == '\r' || ch == '\n')) {
             newlineSeen_ = true;
-            position_ = c.at + 1;
+            ++at;
+        } else if (ch == '{') {
+            // Comments are passed only together with the blank, line end or document end
+            // after them: before anything else the position stays at the first comment.
+            Char c = PeekAtBrace(at);
+            if (c.at == at ||
+                !(c.ch == kEndOfDocument || IsBlank(c.ch) || (lineEnds && IsLineEnd(c.ch))))
+                break;
+            at = c.at;
         } else {
-            return;
+            break;
         }
     }
+    position_ = at;
 }
 
 void Reader::Finish() {
     tokenEnd_ = position_;
+    // Blanks (and comments among them) up to a separator that belongs to the token, if any.
     std::size_t afterBlanks = position_;
     Char c = Peek(afterBlanks);
-    while (IsBlank(c.ch))
-        c = Peek(c.at + 1);
+    while (IsBlank(c.ch)) {
+        afterBlanks = c.at + 1;
+        c = Peek(afterBlanks);
+    }
     if (c.ch == ',' || c.ch == ';') {
         separator_ = c.ch == ',' ? 1 : 2;
         position_ = c.at + 1;
     } else {
+        // The blanks just passed would be passed again from the token's end.
         separator_ = 0;
-        position_ = tokenEnd_;
+        position_ = afterBlanks;
     }
     newlineSeen_ = false;
     SkipBlanks(true);
@@ -166,6 +176,15 @@ bool Reader::TryReadQuoted(std::string& out) {
 }
 
 bool Reader::TryReadWord(std::string& out) {
+    // Most words are one plain run ended by a blank, a line end, a separator or a mark.
+    std::size_t plainEnd = RunEnd(position_, kWordStop);
+    if (plainEnd == document_.size() ||
+        (document_[plainEnd] != '{' && document_[plainEnd] != '"')) {
+        if (plainEnd == position_) return false;
+        out.assign(document_.data() + position_, plainEnd - position_);
+        position_ = plainEnd;
+        return true;
+    }
     std::string text;
     std::size_t at = position_;
     for (;;) {
@@ -275,7 +294,7 @@ void Reader::ReadText(std::string& out) {
     Finish();
 }
 
-void Reader::Expect(std::uint32_t flags) {
+void Reader::RaiseExpected(std::uint32_t flags) const {
     if ((flags & kEnd) && !IsEnd()) RaiseError("Oczekiwany koniec dokumentu.");
     if ((flags & kNewline) && !newlineSeen_) RaiseError("Oczekiwany koniec wiersza.");
     if ((flags & kNoNewline) && newlineSeen_) RaiseError("Oczekiwany brak konca wiersza.");

@@ -55,7 +55,14 @@ public:
     // The raw text from just after the last element or mark to the first unescaped '{' or '}',
     // blanks and line ends kept, escapes decoded, comments removed.
     void ReadText(std::string& out);
-    void Expect(std::uint32_t flags);
+    void Expect(std::uint32_t flags) {
+        bool met = !((flags & kEnd) && !IsEnd()) && !((flags & kNewline) && !newlineSeen_) &&
+                   !((flags & kNoNewline) && newlineSeen_) &&
+                   !((flags & kNoSeparator) && separator_ != 0) &&
+                   !((flags & kComma) && separator_ != 1) &&
+                   !((flags & kSemicolon) && separator_ != 2);
+        if (!met) RaiseExpected(flags);
+    }
     [[noreturn]] void RaiseError(const std::string& message) const;
 
     bool NewlineSeen() const { return newlineSeen_; }
@@ -87,6 +94,8 @@ private:
     std::size_t ReadEscape(std::size_t at, char& out) const;
     bool TryReadQuoted(std::string& out);
     bool TryReadWord(std::string& out);
+    // Raises the first expectation of `flags` that is not met.
+    void RaiseExpected(std::uint32_t flags) const;
     void Finish();
     void SkipBlanks(bool lineEnds);
     [[noreturn]] void Raise(int type, std::size_t index, const std::string& message = {}) const;
