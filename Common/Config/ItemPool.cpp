@@ -35,7 +35,7 @@ ItemPool::~ItemPool() {
     while (chunks_) {
         Chunk* previous = chunks_->previous;
         VELDMOOR_POOL_UNPOISON(chunks_, chunks_->bytes);
-        ::operator delete(chunks_, chunks_->bytes);
+        ::operator delete(chunks_);
         chunks_ = previous;
     }
 }
@@ -78,7 +78,7 @@ void ItemPool::Deallocate(void* block, std::size_t bytes) noexcept {
     if (!block) return;
     if (bytes == 0) bytes = 1;
     if (bytes > kLargest) {
-        ::operator delete(block, bytes);
+        ::operator delete(block);
         return;
     }
     std::size_t index = (bytes - 1) / kGrain;
