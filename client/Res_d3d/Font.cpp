@@ -67,7 +67,7 @@ bool Font::HitTest(const std::string& text, unsigned length, float size, float l
 
 void Font::OnDeviceCreate() {
     gpu::HRESULT result =
-        gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, texture_);
+        gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, 1, texture_);
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + textureFile_);
 }
