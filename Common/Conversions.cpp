@@ -33,7 +33,8 @@ std::string UintToStr(std::uint32_t value, std::uint32_t base) {
     } while (value != 0);
     std::string out;
     out.reserve(static_cast<std::size_t>(n));
-    while (n > 0) out += digits[--n];
+    while (n > 0)
+        out += digits[--n];
     return out;
 }
 
@@ -50,6 +51,26 @@ std::string FloatToStr(double value, char style, int precision) {
     if (kStyles.find(style) == std::string_view::npos) style = 'g';
     if (precision < 0) precision = 0;
     if (precision > 99) precision = 99;
+    // std::to_chars with a precision writes what printf writes in the C locale, several times
+    // faster; the upper-case styles differ only in their letters (E, INF, NAN). printf's 'a'
+    // has a "0x" that to_chars leaves out, so that style stays with printf.
+    if (style != 'a' && style != 'A') {
+        char lower = static_cast<char>(style | 0x20);
+        std::chars_format format = lower == 'e'   ? std::chars_format::scientific
+                                   : lower == 'f' ? std::chars_format::fixed
+                                                  : std::chars_format::general;
+        // The longest: 'f' of -1.8e308 with 99 decimals, about 410 characters.
+        char buffer[512];
+        auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof(buffer), value, format, precision);
+        if (error == std::errc()) {
+            if (style != lower)
+                std::transform(buffer, end, buffer, [](char c) {
+                    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+                });
+            return std::string(buffer, end);
+        }
+    }
     char pattern[8] = {'%', '.', '*', style, 0};
     char buffer[512];
     int n = std::snprintf(buffer, sizeof(buffer), pattern, precision, value);
@@ -121,7 +142,8 @@ long long DecimalMagnitude(std::string_view number) {
         if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
         // Far beyond any double's range, and far from overflowing the sum below.
         constexpr long long kSaturated = 1'000'000'000'000LL;
-        for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), kSaturated);
+        for (char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), kSaturated);
         if (negative) exponent = -exponent;
     }
     return magnitude + exponent;
@@ -166,16 +188,19 @@ int StrToInt(std::string_view text, std::int32_t& out) {
 
 bool StrToFloat(std::string_view text, double& out) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     std::size_t start = i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::size_t digits = 0;
     std::string number;  // sign-less, with 'd' exponents rewritten, for from_chars
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], ++digits;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        number += text[i++], ++digits;
     if (i < text.size() && text[i] == '.') {
         number += text[i++];
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], ++digits;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            number += text[i++], ++digits;
     }
     if (digits == 0) return false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
@@ -183,7 +208,8 @@ bool StrToFloat(std::string_view text, double& out) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
         std::size_t exponentDigits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], ++exponentDigits;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            number += text[i++], ++exponentDigits;
         if (exponentDigits == 0) return false;
     }
     if (i != text.size() || start == text.size()) return false;
@@ -223,11 +249,11 @@ bool StrToColor(std::string_view text, std::uint32_t& out) {
         std::uint32_t color;
     };
     static constexpr Named kNames[] = {
-        {"black", 0xFF000000}, {"gray", 0xFF808080},    {"silver", 0xFFC0C0C0},
-        {"white", 0xFFFFFFFF}, {"fuchsia", 0xFFFF00FF}, {"red", 0xFFFF0000},
-        {"orange", 0xFFFFA500}, {"yellow", 0xFFFFFF00}, {"lime", 0xFF00FF00},
-        {"aqua", 0xFF00FFFF},  {"blue", 0xFF0000FF},    {"purple", 0xFF800080},
-        {"maroon", 0xFF800000}, {"olive", 0xFF808000},  {"green", 0xFF008000},
+        {"black", 0xFF000000},  {"gray", 0xFF808080},    {"silver", 0xFFC0C0C0},
+        {"white", 0xFFFFFFFF},  {"fuchsia", 0xFFFF00FF}, {"red", 0xFFFF0000},
+        {"orange", 0xFFFFA500}, {"yellow", 0xFFFFFF00},  {"lime", 0xFF00FF00},
+        {"aqua", 0xFF00FFFF},   {"blue", 0xFF0000FF},    {"purple", 0xFF800080},
+        {"maroon", 0xFF800000}, {"olive", 0xFF808000},   {"green", 0xFF008000},
         {"teal", 0xFF008080},
     };
     if (text.find(',') == std::string_view::npos) {
@@ -288,12 +314,18 @@ COLORF HsvToColorF(float h, float s, float v) {
     float q = v * (1 - s * f);
     float t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p, 1};
-        case 1: return {q, v, p, 1};
-        case 2: return {p, v, t, 1};
-        case 3: return {p, q, v, 1};
-        case 4: return {t, p, v, 1};
-        default: return {v, p, q, 1};
+        case 0:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};
     }
 }
 
@@ -310,13 +342,15 @@ std::string TrimWhitespace(std::string_view text) {
 
 std::string LowerCase(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = base::CharToLower(c);
+    for (char& c : out)
+        c = base::CharToLower(c);
     return out;
 }
 
 std::string UpperCase(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = base::CharToUpper(c);
+    for (char& c : out)
+        c = base::CharToUpper(c);
     return out;
 }
 

@@ -1,6 +1,8 @@
 // The '#'-placeholder formatter.
 #include "Common/Format.h"
 
+#include <charconv>
+
 #include "Common/Conversions.h"
 
 Format& Format::operator%(std::string_view value) {
@@ -11,8 +13,19 @@ Format& Format::operator%(std::string_view value) {
     return *this;
 }
 
-Format& Format::operator%(std::int32_t value) { return *this % IntToStr(value); }
+// Decimal integers are written in place, as IntToStr and UintToStr write them.
+Format& Format::operator%(std::int32_t value) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+    return *this % std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
 
-Format& Format::operator%(std::uint32_t value) { return *this % UintToStr(value, 10); }
+Format& Format::operator%(std::uint32_t value) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+    return *this % std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
 
-Format& Format::operator%(float value) { return *this % FloatToStr(value, 'g', 6); }
+Format& Format::operator%(float value) {
+    return *this % FloatToStr(value, 'g', 6);
+}

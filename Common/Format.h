@@ -10,7 +10,11 @@
 
 class Format {
 public:
-    explicit Format(std::string_view pattern) : text_(pattern) {}
+    // Room for a few inserted values is reserved at once, so a typical message allocates once.
+    explicit Format(std::string_view pattern) {
+        text_.reserve(pattern.size() + 32);
+        text_ = pattern;
+    }
 
     Format& operator%(std::string_view value);
     Format& operator%(const std::string& value) { return *this % std::string_view(value); }

@@ -336,12 +336,18 @@ public:
 Matrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, float zNear,
                               float zFar);
 
-// A managed A8R8G8B8 texture with a full mip chain from a PNG, JPEG, BMP or TGA file, at the
-// file's size. With a non-zero `colorKey` (0xAARRGGBB; use 0xFF000000 for opaque black) every
-// pixel of exactly that colour becomes transparent black. A missing or undecodable file fails
-// with D3DXERR_INVALIDDATA.
-HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName,
-                              std::uint32_t colorKey, std::unique_ptr<ITexture>& out);
+// A managed A8R8G8B8 texture from a PNG, JPEG, BMP or TGA file, at the file's size, with
+// `levels` mip levels as CreateTexture takes them (0: the full chain; 1: the picture alone, for
+// textures that are never drawn smaller). With a non-zero `colorKey` (0xAARRGGBB; use
+// 0xFF000000 for opaque black) every pixel of exactly that colour becomes transparent black.
+// A missing or undecodable file fails with D3DXERR_INVALIDDATA.
+HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName, std::uint32_t colorKey,
+                              std::uint32_t levels, std::unique_ptr<ITexture>& out);
+// The same with the full mip chain.
+inline HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName,
+                                     std::uint32_t colorKey, std::unique_ptr<ITexture>& out) {
+    return CreateTextureFromFile(device, fileName, colorKey, 0, out);
+}
 
 // An effect from a file (see IDevice::CreateEffect). A file that cannot be read fails with
 // D3DXERR_INVALIDDATA and `errors` naming the file.

@@ -49,7 +49,7 @@ Matrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, 
 }
 
 HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName, std::uint32_t colorKey,
-                              std::unique_ptr<ITexture>& out) {
+                              std::uint32_t levels, std::unique_ptr<ITexture>& out) {
     out.reset();
     std::string bytes;
     if (!ReadWholeFile(fileName, bytes) || bytes.empty()) return D3DXERR_INVALIDDATA;
@@ -61,7 +61,7 @@ HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName, std:
     std::unique_ptr<ITexture> texture;
     HRESULT result =
         device.CreateTexture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                             0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture);
+                             levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture);
     LockedRect rect;
     if (result == D3D_OK) result = texture->LockRect(0, rect, 0);
     if (result == D3D_OK) {

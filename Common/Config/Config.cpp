@@ -1,6 +1,7 @@
 // The configuration tree: grammar over the QEN2 reader, loading with error context, lookups.
 #include "Common/Config/Config.h"
 
+#include <boost/make_shared.hpp>
 #include <string_view>
 #include <vector>
 
@@ -16,23 +17,23 @@ Config::~Config() {
     // destructor below finds nothing nested to release. Items shared with a caller are merely
     // let go; their owner releases them later the same way.
     std::vector<ItemPtr> pending;
-    for (auto& entry : items_)
-        pending.push_back(std::move(entry.second));
-    items_.clear();
-    while (!pending.empty()) {
-        ItemPtr item = std::move(pending.back());
-        pending.pop_back();
-        if (item.use_count() != 1) continue;
-        if (auto* section = dynamic_cast<Config*>(item.get())) {
-            for (auto& entry : section->items_)
+    auto release = [&pending](Items& items) {
+        for (auto& entry : items)
+            if (entry.second.use_count() == 1 && entry.second->AsSection())
                 pending.push_back(std::move(entry.second));
-            section->items_.clear();
-        }
+        items.clear();
+    };
+    release(items_);
+    while (!pending.empty()) {
+        ItemPtr section = std::move(pending.back());
+        pending.pop_back();
+        release(section->AsSection()->items_);
     }
 }
 
-void Config::Add(const std::string& name, ItemPtr item, const char* duplicateMessage) {
-    if (!items_.emplace(name, std::move(item)).second)
+void Config::Add(std::string&& name, ItemPtr item, const char* duplicateMessage) {
+    // try_emplace leaves `name` alone when the key is taken, so the message can still use it.
+    if (!items_.try_emplace(std::move(name), std::move(item)).second)
         throw err::Error(duplicateMessage + name, {}, 0);
 }
 
@@ -41,6 +42,7 @@ void Config::Parse(qen::Reader& reader) {
     // The sections being read, innermost last. An explicit stack rather than recursion, so that
     // the nesting depth of a document is bounded by memory, not by the call stack.
     std::vector<Config*> open{this};
+    const Items::allocator_type pool = items_.get_allocator();
     for (;;) {
         if (open.size() == 1) {
             if (reader.IsEnd()) return;
@@ -60,7 +62,7 @@ void Config::Parse(qen::Reader& reader) {
                 std::string value;
                 reader.ReadElement(value);
                 reader.Expect(R::kNoSeparator);
-                section.Add(name, ItemPtr(new Value(std::move(value))),
+                section.Add(std::move(name), boost::allocate_shared<Value>(pool, std::move(value)),
                             "Nie można dodać wartości o kluczu: ");
                 continue;
             }
@@ -73,12 +75,12 @@ void Config::Parse(qen::Reader& reader) {
                 reader.ReadText(text);
                 reader.ReadSectionEnd();
                 reader.ReadSectionEnd();
-                section.Add(name, ItemPtr(new Text(std::move(text))),
+                section.Add(std::move(name), boost::allocate_shared<Text>(pool, std::move(text)),
                             "Nie można dodać tekstu o kluczu: ");
                 continue;
             }
-            auto list = boost::shared_ptr<List>(new List);
-            section.Add(name, list, "Nie można dodać wektora o kluczu: ");
+            auto list = boost::allocate_shared<List>(pool);
+            section.Add(std::move(name), list, "Nie można dodać wektora o kluczu: ");
             while (!reader.TrySectionEnd()) {
                 std::string element;
                 reader.ReadElement(element);
@@ -90,8 +92,8 @@ void Config::Parse(qen::Reader& reader) {
         reader.Expect(R::kNoSeparator);
         reader.ReadSectionStart();
         reader.Expect(R::kNoSeparator);
-        auto sub = boost::shared_ptr<Config>(new Config);
-        section.Add(name, sub, "Nie można dodać podkonfiguracji o kluczu: ");
+        auto sub = boost::allocate_shared<Config>(pool, pool);
+        section.Add(std::move(name), sub, "Nie można dodać podkonfiguracji o kluczu: ");
         open.push_back(sub.get());
     }
 }

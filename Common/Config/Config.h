@@ -10,15 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "Common/Config/ItemPool.h"
+
 namespace qen {
 class Reader;
 }
 
 namespace config {
 
+class Config;
+
 class Item {
 public:
     virtual ~Item() = default;
+    // The item as a section, or null: what releasing a tree asks of every item it holds.
+    virtual Config* AsSection() noexcept { return nullptr; }
 };
 
 class DataItem : public Item {
@@ -45,14 +51,18 @@ public:
 class Config : public Item {
 public:
     using ItemPtr = boost::shared_ptr<Item>;
-    // Keys ordered bytewise, unique and case-sensitive.
-    using Items = std::map<std::string, ItemPtr>;
+    // Keys ordered bytewise, unique and case-sensitive. A tree's nodes and items share one pool.
+    using Items = std::map<std::string, ItemPtr, std::less<std::string>,
+                           detail::PoolAllocator<std::pair<const std::string, ItemPtr>>>;
 
-    Config() = default;
+    Config() : items_(Items::allocator_type(detail::ItemPool::Create())) {}
+    // An empty section whose items come from the same pool as those of `allocator`'s tree.
+    explicit Config(const Items::allocator_type& allocator) : items_(allocator) {}
     Config(const Config&) = default;
     Config& operator=(const Config&) = default;
     // Releases nested sections level by level: a deeply nested document must not recurse.
     ~Config() override;
+    Config* AsSection() noexcept override { return this; }
 
     // Adds the document's items to this section. Items added before an error stay.
     void LoadFromFile(const std::string& fileName);
@@ -71,7 +81,7 @@ public:
 
 private:
     void Parse(qen::Reader& reader);
-    void Add(const std::string& name, ItemPtr item, const char* duplicateMessage);
+    void Add(std::string&& name, ItemPtr item, const char* duplicateMessage);
 
     Items items_;
 };

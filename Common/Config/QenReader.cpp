@@ -1,12 +1,18 @@
 // The QEN2 document reader.
 #include "Common/Config/QenReader.h"
 
+#include <array>
+
 namespace qen {
 
 namespace {
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineEnd(int c) {
+    return c == '\r' || c == '\n';
+}
 
 int HexValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -14,6 +20,26 @@ int HexValue(int c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+// The bytes that end a run of plain text, per kind of text. A plain byte is always taken as it
+// is, so the scanning loops copy a whole run at once and look at the byte after it one by one.
+enum ByteClass : std::uint8_t {
+    kWordStop = 0x01,    // blanks, line ends, separators, marks, quotes and braces
+    kQuotedStop = 0x02,  // the closing quote, and a brace that may open an escape or comment
+    kTextStop = 0x04,    // the braces
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (unsigned char c : std::string_view(" \t\r\n,;=}{\""))
+        classes[c] |= kWordStop;
+    classes['"'] |= kQuotedStop;
+    classes['{'] |= kQuotedStop | kTextStop;
+    classes['}'] |= kTextStop;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
 
 }  // namespace
 
@@ -25,9 +51,11 @@ void Reader::Raise(int type, std::size_t index, const std::string& message) cons
     throw Error(type, message, document_, static_cast<std::uint32_t>(index));
 }
 
-void Reader::RaiseError(const std::string& message) const { Raise(3, position_, message); }
+void Reader::RaiseError(const std::string& message) const {
+    Raise(3, position_, message);
+}
 
-Reader::Char Reader::Peek(std::size_t at) const {
+Reader::Char Reader::PeekAtBrace(std::size_t at) const {
     while (at + 1 < document_.size() && document_[at] == '{' && document_[at + 1] == '/') {
         std::size_t close = document_.find("/}", at + 2);
         if (close == std::string_view::npos) Raise(0, document_.size());
@@ -35,6 +63,13 @@ Reader::Char Reader::Peek(std::size_t at) const {
     }
     if (at >= document_.size()) return {kEndOfDocument, document_.size()};
     return {static_cast<unsigned char>(document_[at]), at};
+}
+
+std::size_t Reader::RunEnd(std::size_t at, std::uint8_t stops) const {
+    const std::size_t size = document_.size();
+    while (at < size && !(kByteClasses[static_cast<unsigned char>(document_[at])] & stops))
+        ++at;
+    return at;
 }
 
 bool Reader::IsEscapeStart(const Char& c) const {
@@ -62,36 +97,47 @@ std::size_t Reader::ReadEscape(std::size_t at, char& out) const {
 }
 
 void Reader::SkipBlanks(bool lineEnds) {
-    for (;;) {
-        Char c = Peek(position_);
-        // Comments before the end of the document are passed too, so a document that ends
-        // in a comment is still read to its end.
-        if (c.ch == kEndOfDocument) {
-            position_ = c.at;
-            return;
-        }
-        if (IsBlank(c.ch)) {
-            position_ = c.at + 1;
-        } else if (lineEnds && IsLineEnd(c.ch)) {
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
+    std::size_t at = position_;
+    while (at < size) {
+        char ch = data[at];
+        if (ch == ' ' || ch == '\t') {
+            ++at;
+        } else if (lineEnds && (ch == '\r' || ch == '\n')) {
             newlineSeen_ = true;
-            position_ = c.at + 1;
+            ++at;
+        } else if (ch == '{') {
+            // Comments are passed only together with the blank, line end or document end
+            // after them: before anything else the position stays at the first comment.
+            Char c = PeekAtBrace(at);
+            if (c.at == at ||
+                !(c.ch == kEndOfDocument || IsBlank(c.ch) || (lineEnds && IsLineEnd(c.ch))))
+                break;
+            at = c.at;
         } else {
-            return;
+            break;
         }
     }
+    position_ = at;
 }
 
 void Reader::Finish() {
     tokenEnd_ = position_;
+    // Blanks (and comments among them) up to a separator that belongs to the token, if any.
     std::size_t afterBlanks = position_;
     Char c = Peek(afterBlanks);
-    while (IsBlank(c.ch)) c = Peek(c.at + 1);
+    while (IsBlank(c.ch)) {
+        afterBlanks = c.at + 1;
+        c = Peek(afterBlanks);
+    }
     if (c.ch == ',' || c.ch == ';') {
         separator_ = c.ch == ',' ? 1 : 2;
         position_ = c.at + 1;
     } else {
+        // The blanks just passed would be passed again from the token's end.
         separator_ = 0;
-        position_ = tokenEnd_;
+        position_ = afterBlanks;
     }
     newlineSeen_ = false;
     SkipBlanks(true);
@@ -103,6 +149,9 @@ bool Reader::TryReadQuoted(std::string& out) {
     std::string text;
     std::size_t at = c.at + 1;
     for (;;) {
+        std::size_t runEnd = RunEnd(at, kQuotedStop);
+        text.append(document_.data() + at, runEnd - at);
+        at = runEnd;
         c = Peek(at);
         if (c.ch == kEndOfDocument) Raise(0, document_.size());
         if (c.ch == '"') break;
@@ -127,9 +176,21 @@ bool Reader::TryReadQuoted(std::string& out) {
 }
 
 bool Reader::TryReadWord(std::string& out) {
+    // Most words are one plain run ended by a blank, a line end, a separator or a mark.
+    std::size_t plainEnd = RunEnd(position_, kWordStop);
+    if (plainEnd == document_.size() ||
+        (document_[plainEnd] != '{' && document_[plainEnd] != '"')) {
+        if (plainEnd == position_) return false;
+        out.assign(document_.data() + position_, plainEnd - position_);
+        position_ = plainEnd;
+        return true;
+    }
     std::string text;
     std::size_t at = position_;
     for (;;) {
+        std::size_t runEnd = RunEnd(at, kWordStop);
+        text.append(document_.data() + at, runEnd - at);
+        at = runEnd;
         Char c = Peek(at);
         if (c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch) || c.ch == ',' ||
             c.ch == ';' || c.ch == '=' || c.ch == '}' || IsSectionStart(c))
@@ -156,7 +217,8 @@ bool Reader::TryReadElement(std::string& out) {
         return true;
     }
     Char c = Peek(position_);
-    while (IsBlank(c.ch)) c = Peek(c.at + 1);
+    while (IsBlank(c.ch))
+        c = Peek(c.at + 1);
     if (c.ch != ',' && c.ch != ';') return false;
     out.clear();
     Finish();
@@ -210,6 +272,9 @@ void Reader::ReadText(std::string& out) {
     std::string text;
     std::size_t at = tokenEnd_;
     for (;;) {
+        std::size_t runEnd = RunEnd(at, kTextStop);
+        text.append(document_.data() + at, runEnd - at);
+        at = runEnd;
         Char c = Peek(at);
         if (c.ch == kEndOfDocument || c.ch == '}' || IsSectionStart(c)) {
             at = c.at;
@@ -229,7 +294,7 @@ void Reader::ReadText(std::string& out) {
     Finish();
 }
 
-void Reader::Expect(std::uint32_t flags) {
+void Reader::RaiseExpected(std::uint32_t flags) const {
     if ((flags & kEnd) && !IsEnd()) RaiseError("Oczekiwany koniec dokumentu.");
     if ((flags & kNewline) && !newlineSeen_) RaiseError("Oczekiwany koniec wiersza.");
     if ((flags & kNoNewline) && newlineSeen_) RaiseError("Oczekiwany brak konca wiersza.");

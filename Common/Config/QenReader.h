@@ -55,7 +55,14 @@ public:
     // The raw text from just after the last element or mark to the first unescaped '{' or '}',
     // blanks and line ends kept, escapes decoded, comments removed.
     void ReadText(std::string& out);
-    void Expect(std::uint32_t flags);
+    void Expect(std::uint32_t flags) {
+        bool met = !((flags & kEnd) && !IsEnd()) && !((flags & kNewline) && !newlineSeen_) &&
+                   !((flags & kNoNewline) && newlineSeen_) &&
+                   !((flags & kNoSeparator) && separator_ != 0) &&
+                   !((flags & kComma) && separator_ != 1) &&
+                   !((flags & kSemicolon) && separator_ != 2);
+        if (!met) RaiseExpected(flags);
+    }
     [[noreturn]] void RaiseError(const std::string& message) const;
 
     bool NewlineSeen() const { return newlineSeen_; }
@@ -71,14 +78,24 @@ private:
         std::size_t at;  // its offset; the document's length at the end
     };
 
-    // The character at `at`, with comments standing there skipped.
-    Char Peek(std::size_t at) const;
+    // The character at `at`, with comments standing there skipped. Only a '{' can open a
+    // comment, so every other byte is answered at once and the rest goes to PeekAtBrace.
+    Char Peek(std::size_t at) const {
+        if (at < document_.size() && document_[at] != '{')
+            return {static_cast<unsigned char>(document_[at]), at};
+        return PeekAtBrace(at);
+    }
+    Char PeekAtBrace(std::size_t at) const;
+    // The end of the run of bytes from `at` that are none of `stops` (a ByteClass mask).
+    std::size_t RunEnd(std::size_t at, std::uint8_t stops) const;
     bool IsEscapeStart(const Char& c) const;
     bool IsSectionStart(const Char& c) const;
     // Decodes the escape whose '{' is at `at`; returns the offset after its '}'.
     std::size_t ReadEscape(std::size_t at, char& out) const;
     bool TryReadQuoted(std::string& out);
     bool TryReadWord(std::string& out);
+    // Raises the first expectation of `flags` that is not met.
+    void RaiseExpected(std::uint32_t flags) const;
     void Finish();
     void SkipBlanks(bool lineEnds);
     [[noreturn]] void Raise(int type, std::size_t index, const std::string& message = {}) const;

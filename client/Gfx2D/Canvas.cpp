@@ -324,34 +324,60 @@ void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint
 // ---------------------------------------------------------------------------------------------
 // [Text]
 
+math::VEC2 Canvas::BeginText(float x, float y) {
+    if (action_ != kText) {
+        EndAction();
+        action_ = kText;
+        BeginAction();
+    }
+    std::uint32_t c = CurrentColor();
+    math::VEC2 t = GetTranslation();
+    font_->Load();
+    gpu::IEffect* fx = FontEffect()->GetEffect();
+    fx->SetColor("Color1", c);
+    fx->SetTexture("Texture1", font_->GetTexture());
+    fx->CommitChanges();
+    return math::VEC2(x + t.x, y + t.y);
+}
+
+namespace {
+
+void PushDrawTextContext(err::Error& e) {
+    e.Push(
+        "void __thiscall gfx2d::Canvas::DrawText_(float,float,const class "
+        "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > "
+        "&,unsigned int,unsigned int,float,unsigned int,float)",
+        ERR_POS);
+}
+
+}  // namespace
+
 void Canvas::DrawText_(float x, float y, const std::string& text, unsigned begin, unsigned end,
                        float size, unsigned flags, float width) {
     if (!font_) return;
     try {
-        if (action_ != kText) {
-            EndAction();
-            action_ = kText;
-            BeginAction();
-        }
-        std::uint32_t c = CurrentColor();
-        math::VEC2 t = GetTranslation();
-        font_->Load();
-        gpu::IEffect* fx = FontEffect()->GetEffect();
-        fx->SetColor("Color1", c);
-        fx->SetTexture("Texture1", font_->GetTexture());
-        fx->CommitChanges();
+        math::VEC2 at = BeginText(x, y);
         if (IsClipping()) {
-            font_->DrawTextClipped(x + t.x, y + t.y, text, begin, end, size, flags, width,
+            font_->DrawTextClipped(at.x, at.y, text, begin, end, size, flags, width,
                                    clipStack_.back());
         } else {
-            font_->DrawText(x + t.x, y + t.y, text, begin, end, size, flags, width);
+            font_->DrawText(at.x, at.y, text, begin, end, size, flags, width);
         }
     } catch (err::Error& e) {
-        e.Push(
-            "void __thiscall gfx2d::Canvas::DrawText_(float,float,const class "
-            "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > "
-            "&,unsigned int,unsigned int,float,unsigned int,float)",
-            ERR_POS);
+        PushDrawTextContext(e);
+        throw;
+    }
+}
+
+void Canvas::DrawTextLines(float x, float y, const std::string& text,
+                           const std::vector<res::TextLine>& lines, float size, unsigned flags) {
+    if (!font_) return;
+    try {
+        math::VEC2 at = BeginText(x, y);
+        font_->DrawLines(at.x, at.y, text, lines, size, flags,
+                         IsClipping() ? &clipStack_.back() : nullptr);
+    } catch (err::Error& e) {
+        PushDrawTextContext(e);
         throw;
     }
 }

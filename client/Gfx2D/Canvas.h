@@ -13,6 +13,7 @@
 namespace res {
 class D3dEffect;
 class Font;
+struct TextLine;
 }  // namespace res
 
 namespace gfx2d {
@@ -68,6 +69,10 @@ public:
     // Characters [begin, end) with the current font at (x, y); see the font's text flags.
     void DrawText_(float x, float y, const std::string& text, unsigned begin, unsigned end,
                    float size, unsigned flags, float width);
+    // The same with lines the current font laid out beforehand (res::Font::LayOut), for text
+    // drawn unchanged frame after frame.
+    void DrawTextLines(float x, float y, const std::string& text,
+                       const std::vector<res::TextLine>& lines, float size, unsigned flags);
 
     Action GetAction() const { return action_; }
     unsigned GetPendingQuads() const { return quadCount_; }
@@ -83,6 +88,8 @@ private:
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
     void SendBatch();
+    // Opens the text action with the current colour and font; the text's origin, translated.
+    math::VEC2 BeginText(float x, float y);
     std::uint32_t CurrentColor() const;
     res::D3dEffect* PlainEffect();
     res::D3dEffect* FontEffect();

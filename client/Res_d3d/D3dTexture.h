@@ -11,8 +11,10 @@ namespace res {
 class D3dTexture : public D3dResource {
 public:
     // keyColor 0: no key colour; otherwise pixels of exactly this ARGB colour become
-    // transparent black.
-    D3dTexture(const std::string& name, const std::string& fileName, std::uint32_t keyColor);
+    // transparent black. The texture gets a mip chain only when `mipMaps` asks for one: 2D
+    // drawing samples level 0 alone, and building the chain costs start-up time.
+    D3dTexture(const std::string& name, const std::string& fileName, std::uint32_t keyColor,
+               bool mipMaps = false);
     ~D3dTexture() override;
 
     // Null until created; call Load first.
@@ -22,6 +24,7 @@ public:
     std::uint32_t GetHeight() const { return height_; }
     const std::string& GetFileName() const { return fileName_; }
     std::uint32_t GetKeyColor() const { return keyColor_; }
+    bool GetMipMaps() const { return mipMaps_; }
 
 protected:
     void OnDeviceCreate() override;
@@ -33,6 +36,7 @@ private:
     std::uint32_t height_ = 0;
     std::string fileName_;
     std::uint32_t keyColor_;
+    bool mipMaps_;
 };
 
 }  // namespace res

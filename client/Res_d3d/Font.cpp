@@ -67,7 +67,7 @@ bool Font::HitTest(const std::string& text, unsigned length, float size, float l
 
 void Font::OnDeviceCreate() {
     gpu::HRESULT result =
-        gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, texture_);
+        gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, 1, texture_);
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + textureFile_);
 }
@@ -231,9 +231,18 @@ void Font::DrawLine(const TextLine& line, float lineX, float top, const std::str
     if (flags & TEXT_STRIKEOUT) decoration(top + 0.5f * size, top + 0.6f * size);
 }
 
-void Font::Draw(float x, float y, const std::string& text, unsigned begin, unsigned end, float size,
-                unsigned flags, float width, const math::RECTF* clip) {
+void Font::LayOut(const std::string& text, unsigned begin, unsigned end, float size, unsigned flags,
+                  float width, std::vector<TextLine>& lines) const {
     end = std::min<unsigned>(end, static_cast<unsigned>(text.size()));
+    lines.clear();
+    for (unsigned p = begin; p < end;) {
+        lines.push_back(NextLine(metrics_, text, p, end, size, flags, width));
+        p = lines.back().next;
+    }
+}
+
+void Font::DrawLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
+                     float size, unsigned flags, const math::RECTF* clip) {
     AcquireBuffers();
     LockBuffers();
     try {
@@ -242,25 +251,14 @@ void Font::Draw(float x, float y, const std::string& text, unsigned begin, unsig
             if (flags & TEXT_RIGHT) return x - line.width;
             return x - line.width / 2;
         };
-        if (flags & TEXT_TOP) {
-            float top = y;
-            for (unsigned p = begin; p < end; top += size) {
-                TextLine line = NextLine(metrics_, text, p, end, size, flags, width);
-                DrawLine(line, lineX(line), top, text, size, flags, clip);
-                p = line.next;
-            }
-        } else {
-            std::vector<TextLine> lines;
-            for (unsigned p = begin; p < end;) {
-                lines.push_back(NextLine(metrics_, text, p, end, size, flags, width));
-                p = lines.back().next;
-            }
+        float top = y;
+        if (!(flags & TEXT_TOP)) {
             float block = static_cast<float>(lines.size()) * size;
-            float top = (flags & TEXT_BOTTOM) ? y - block : y - block / 2;
-            for (const TextLine& line : lines) {
-                DrawLine(line, lineX(line), top, text, size, flags, clip);
-                top += size;
-            }
+            top = (flags & TEXT_BOTTOM) ? y - block : y - block / 2;
+        }
+        for (const TextLine& line : lines) {
+            DrawLine(line, lineX(line), top, text, size, flags, clip);
+            top += size;
         }
     } catch (...) {
         UnlockBuffers();
@@ -273,12 +271,14 @@ void Font::Draw(float x, float y, const std::string& text, unsigned begin, unsig
 
 void Font::DrawText(float x, float y, const std::string& text, unsigned begin, unsigned end,
                     float size, unsigned flags, float width) {
-    Draw(x, y, text, begin, end, size, flags, width, nullptr);
+    LayOut(text, begin, end, size, flags, width, lines_);
+    DrawLines(x, y, text, lines_, size, flags, nullptr);
 }
 
 void Font::DrawTextClipped(float x, float y, const std::string& text, unsigned begin, unsigned end,
                            float size, unsigned flags, float width, const math::RECTF& clip) {
-    Draw(x, y, text, begin, end, size, flags, width, &clip);
+    LayOut(text, begin, end, size, flags, width, lines_);
+    DrawLines(x, y, text, lines_, size, flags, &clip);
 }
 
 IResource* CreateFont(const std::string& name, qen::Reader& reader) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Common/Math.h"
 #include "client/Res_d3d/D3dResource.h"
@@ -40,6 +41,16 @@ public:
     void DrawTextClipped(float x, float y, const std::string& text, unsigned begin, unsigned end,
                          float size, unsigned flags, float width, const math::RECTF& clip);
 
+    // The lines characters [begin, end) of `text` break into at `size` with the flags' wrapping
+    // rules and `width`: what DrawText lays out before it draws. Callers that draw the same text
+    // every frame keep the lines and draw them with DrawLines.
+    void LayOut(const std::string& text, unsigned begin, unsigned end, float size, unsigned flags,
+                float width, std::vector<TextLine>& lines) const;
+    // Draws `lines` that LayOut made of `text` with the same size and flags, as DrawText (clip
+    // null) or DrawTextClipped would.
+    void DrawLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
+                   float size, unsigned flags, const math::RECTF* clip);
+
 protected:
     void OnDeviceCreate() override;
     void OnDeviceDestroy() override;
@@ -51,8 +62,6 @@ private:
         float x, y, z, u, v;
     };
 
-    void Draw(float x, float y, const std::string& text, unsigned begin, unsigned end, float size,
-              unsigned flags, float width, const math::RECTF* clip);
     void DrawLine(const TextLine& line, float lineX, float top, const std::string& text, float size,
                   unsigned flags, const math::RECTF* clip);
     void AcquireBuffers();
@@ -74,6 +83,7 @@ private:
     unsigned quadCount_ = 0;
     unsigned vertexCount_ = 0;
     unsigned indexCount_ = 0;
+    std::vector<TextLine> lines_;  // DrawText's layout, kept for its allocation
 };
 
 IResource* CreateFont(const std::string& name, qen::Reader& reader);

@@ -15,15 +15,29 @@ IResource* CreateD3dTexture(const std::string& name, qen::Reader& reader) {
     std::string fileName;
     reader.ReadElement(fileName);
     std::uint32_t keyColor = 0;
-    if (reader.Separator() != 2) {
+    bool mipMaps = false;
+    // Attributes follow one another up to the ';'; anything else after one is a missing ';'.
+    while (reader.Separator() != 2) {
         std::string attribute, value;
         if (!reader.TryReadAttribute(attribute, value)) reader.RaiseError("Oczekiwany atrybut");
-        reader.Expect(qen::Reader::kSemicolon);
-        if (attribute != "KeyColor") reader.RaiseError("Błędny atrybut: " + attribute);
-        if (!StrToColor(value, keyColor)) reader.RaiseError("Błędny kolor kluczowy: " + value);
-        keyColor |= 0xFF000000u;
+        if (reader.Separator() != 2) {
+            qen::Reader::State next = reader.GetState();
+            std::string nextName, nextValue;
+            if (!reader.TryReadAttribute(nextName, nextValue))
+                reader.Expect(qen::Reader::kSemicolon);
+            reader.SetState(next);
+        }
+        if (attribute == "KeyColor") {
+            if (!StrToColor(value, keyColor)) reader.RaiseError("Błędny kolor kluczowy: " + value);
+            keyColor |= 0xFF000000u;
+        } else if (attribute == "MipMaps") {
+            if (!StrToBool(value, mipMaps))
+                reader.RaiseError("Błędna wartość atrybutu MipMaps: " + value);
+        } else {
+            reader.RaiseError("Błędny atrybut: " + attribute);
+        }
     }
-    return new D3dTexture(name, fileName, keyColor);
+    return new D3dTexture(name, fileName, keyColor, mipMaps);
 }
 
 IResource* CreateD3dFont(const std::string& name, qen::Reader& reader) {

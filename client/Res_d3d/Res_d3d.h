@@ -1,6 +1,6 @@
 // The device resource kinds of the resource document and their registration.
 //
-//   texture <name> [LOAD|LOCK] <file> [KeyColor=<colour>];
+//   texture <name> [LOAD|LOCK] <file> [KeyColor=<colour>] [MipMaps=<true|false>];
 //   d3dxfont <name> [LOAD|LOCK] <face> <size> [bold] [italic];
 //   d3dxeffect <name> [LOAD|LOCK] <file>;
 //   font <name> [LOAD|LOCK] <descriptor> [<texture file>];   (see Font.h)

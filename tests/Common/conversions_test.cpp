@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Common/Format.h"
 
@@ -43,6 +47,14 @@ TEST(Format, ConvertsEachArgumentType) {
     EXPECT_EQ((Format("#|#") % std::string_view("sv") % std::string("str")).str(), "sv|str");
     const char* cString = "c";
     EXPECT_EQ((Format("#") % cString).str(), "c");
+}
+
+TEST(Format, IntegersAsIntToStrWritesThem) {
+    for (std::int32_t value : {0, 1, -1, 9, 10, -10, 2147483647, -2147483647 - 1, 123456789}) {
+        EXPECT_EQ((Format("<#>") % value).str(), "<" + IntToStr(value) + ">");
+        auto u = static_cast<std::uint32_t>(value);
+        EXPECT_EQ((Format("<#>") % u).str(), "<" + UintToStr(u) + ">");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -83,6 +95,61 @@ TEST(NumbersToText, FloatsAsPrintfWritesThem) {
     EXPECT_EQ(FloatToStr(0.5, 'e', 1), "5.0e-01");
     EXPECT_EQ(FloatToStr(1e300, 'f', 0).size(), 301u);  // longer than any fixed buffer
     EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity(), 'g', 6), "-inf");
+}
+
+// FloatToStr writes most styles without printf; whatever the value, style and precision, the
+// text must be printf's: ties, subnormals, the extremes, infinities, NaNs of either sign, and
+// random bit patterns of doubles and of floats widened to double.
+TEST(NumbersToText, FloatsMatchPrintfForEveryStyle) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  0.125,
+                                  0.0625,
+                                  1e-5,
+                                  1e-4,
+                                  123456.5,
+                                  999999.5,
+                                  9.9999995,
+                                  1e15,
+                                  1e16,
+                                  1e21,
+                                  1e22,
+                                  5e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  -1.7976931348623157e308,
+                                  0.1f,
+                                  16777216.0f,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(12);
+    for (int i = 0; i < 400; ++i) {
+        std::uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);
+        float f;
+        auto low = static_cast<std::uint32_t>(bits);
+        std::memcpy(&f, &low, sizeof f);
+        values.push_back(f);
+        values.push_back(static_cast<double>(static_cast<std::int32_t>(low)) / 1000.0);
+    }
+    for (char style : std::string_view("eEfFgGaA"))
+        for (int precision : {0, 1, 2, 3, 6, 9, 17, 40, 99}) {
+            char pattern[8] = {'%', '.', '*', style, 0};
+            for (double value : values) {
+                std::vector<char> expected(std::snprintf(nullptr, 0, pattern, precision, value) +
+                                           1);
+                std::snprintf(expected.data(), expected.size(), pattern, precision, value);
+                ASSERT_EQ(FloatToStr(value, style, precision), expected.data())
+                    << style << " " << precision << " " << value;
+            }
+        }
 }
 
 TEST(NumbersToText, SizesPickTheLargestUnit) {

@@ -2,17 +2,21 @@
 // document they run on, and the target checks the reader's promises after every step.
 //
 // Input layout: [n] [n operation bytes] [document ...]. The document is copied into a buffer of
-// exactly its size, so AddressSanitizer reports any read past its end.
+// exactly its size, so AddressSanitizer reports any read past its end. The same operations then
+// run on the byte-at-a-time model reader, and both must leave the same record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "Common/Config/QenModel.h"
 #include "Common/Config/QenReader.h"
+#include "Common/Config/QenTrace.h"
 
 namespace {
 
@@ -178,6 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<char[]> buffer(new char[documentSize ? documentSize : 1]);
     if (documentSize) std::memcpy(buffer.get(), ops + opCount, documentSize);
     std::string_view document(buffer.get(), documentSize);
+
+    std::span<const std::uint8_t> opSpan(ops, opCount);
+    if (qen_trace::Trace<qen::Reader>(document, opSpan) !=
+        qen_trace::Trace<qen::model::Reader>(document, opSpan))
+        Violated("the reader and its model disagree");
 
     std::unique_ptr<Driver> driver;
     try {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Common/Error.h"
@@ -313,6 +314,33 @@ TEST(ConfigLookup, ItemsOutliveTheirSection) {
     std::string value;
     EXPECT_TRUE(section->GetData("inner/v", value));
     EXPECT_EQ(value, "7");
+}
+
+// A tree's nodes and items live in a pool of the tree's; copies made from it, and trees it is
+// assigned to, keep working after it is gone (AddressSanitizer watches the released blocks).
+TEST(ConfigLookup, CopiesAndAssignedTreesOutliveTheOriginal) {
+    config::Config assigned;
+    assigned.LoadFromString("old = 1");
+    std::unique_ptr<config::Config> copy;
+    {
+        config::Config tree;
+        tree.LoadFromString(
+            "a = 1 s { b = {{ a text too long for a string's own buffer }} "
+            "l = { x, y } deeper { c = 2 } }");
+        copy = std::make_unique<config::Config>(tree);
+        assigned = tree;
+        tree.LoadFromString("later = 3");
+    }
+    for (const config::Config* tree : {copy.get(), &assigned}) {
+        std::string value;
+        EXPECT_TRUE(tree->GetData("a", value));
+        EXPECT_TRUE(tree->GetData("s/b", value));
+        EXPECT_EQ(value, " a text too long for a string's own buffer ");
+        EXPECT_TRUE(tree->GetData("s/deeper/c", value));
+        EXPECT_EQ(value, "2");
+        EXPECT_FALSE(tree->GetItem("later"));
+        EXPECT_FALSE(tree->GetItem("old"));
+    }
 }
 
 TEST(ConfigLookup, MustGetDataNamesThePathWithoutPosition) {

@@ -11,9 +11,11 @@
 #include "client/Res_d3d/D3dEffect.h"
 #include "client/Res_d3d/D3dFont.h"
 #include "client/Res_d3d/D3dTexture.h"
+#include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/NullProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -145,6 +147,38 @@ TEST_F(DeviceResources, TexturesTakeTheirSizeAndKeyColourFromTheDocument) {
     });
 }
 
+// 2D drawing samples level 0 alone: a texture builds its mip chain only when its entry asks.
+TEST_F(DeviceResources, TexturesHaveAMipChainOnlyWhenTheirEntryAsksForOne) {
+    const std::vector<std::uint32_t> picture(8 * 4, 0xFF336699);
+    WritePng(program.Dir(), "pic.png", 8, 4, picture);
+    for (const char* file : {"Font02.fnt", "Font02.png"})
+        program.Dir().Write(file, test::TempDir::Read(std::string(VELDMOOR_DATA_DIR "/") + file));
+    manager().LoadFromString(
+        "texture plain pic.png;\n"
+        "texture chain pic.png MipMaps=true;\n"
+        "texture keyed pic.png MipMaps=1 KeyColor=336699;\n"
+        "texture off pic.png KeyColor=000000 MipMaps=false;\n"
+        "font Font02 Font02.fnt;\n");
+    program.Run([&] {
+        struct Case {
+            const char* name;
+            std::uint32_t levels;
+        };
+        for (Case c : {Case{"plain", 1}, {"chain", 4}, {"keyed", 4}, {"off", 1}}) {
+            auto* texture = manager().MustGetResourceEx<res::D3dTexture>(c.name);
+            texture->Load();
+            EXPECT_EQ(texture->GetTexture()->GetLevelCount(), c.levels) << c.name;
+            EXPECT_EQ(texture->GetWidth(), 8u) << c.name;
+        }
+        auto* keyed = manager().MustGetResourceEx<res::D3dTexture>("keyed");
+        EXPECT_EQ(keyed->GetKeyColor(), 0xFF336699u);
+        EXPECT_EQ(Level0(keyed->GetTexture()), std::vector<std::uint32_t>(8 * 4, 0));
+        auto* font = manager().MustGetResourceEx<res::Font>("Font02");
+        font->Load();
+        EXPECT_EQ(font->GetTexture()->GetLevelCount(), 1u);
+    });
+}
+
 TEST_F(DeviceResources, CreationFailuresCarryTheDeviceCodeAndLeaveTheResourceUnloaded) {
     program.Dir().Write("broken.fx", "void main() {}");
     manager().LoadFromString("texture t nie-ma.png; d3dxeffect e broken.fx;");
@@ -205,6 +239,11 @@ TEST_F(DeviceResources, FactoryErrorsCarryTheirPosition) {
          "(QEN2,3) char 29 row 1 col 30: Błędny kolor kluczowy: zzz"},
         {"texture t a.png KeyColor=FF00FF x;",
          "(QEN2,3) char 32 row 1 col 33: Oczekiwany separator srednik ';'."},
+        {"texture t a.png MipMaps=tak;",
+         "(QEN2,3) char 28 row 1 col 29: Błędna wartość atrybutu MipMaps: tak"},
+        {"texture t a.png MipMaps=1 Key=1;", "(QEN2,3) char 32 row 1 col 33: Błędny atrybut: Key"},
+        {"texture t a.png MipMaps=1 KeyColor=FF00FF, x;",
+         "(QEN2,3) char 43 row 1 col 44: Oczekiwany separator srednik ';'."},
         {"d3dxfont f Arial 12px;", "(QEN2,3) char 22 row 1 col 23: Błędny rozmiar czcionki: 12px"},
         {"d3dxfont f Arial 12 Bold;", "(QEN2,3) char 25 row 1 col 26: Błędna flaga czcionki: Bold"},
         {"d3dxeffect e a.fx b.fx;",
