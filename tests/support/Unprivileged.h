@@ -1,5 +1,6 @@
-// Runs part of a test without root's rights, for what root is never refused: folders it may
-// not read, files it may not write. Tests run as root on CI.
+// Runs part of a test in a forked child that sees the system differently: without root's rights
+// (for what root is never refused: folders it may not read, files it may not write; tests run
+// as root on CI), or under another host name.
 #pragma once
 
 #include <functional>
@@ -13,5 +14,11 @@ namespace test {
 // child could not be made, could not give up root, or failed; the caller then skips. Files
 // that `body` reads must be open to that user.
 std::optional<std::string> RunUnprivileged(const std::function<std::string()>& body);
+
+// Runs `body` in a forked child with a UTS namespace of its own whose host name is `hostName`,
+// and returns what `body` returned. Nothing when the system refused the namespace or the name
+// (the caller then skips), or when the child failed.
+std::optional<std::string> RunWithHostName(const std::string& hostName,
+                                           const std::function<std::string()>& body);
 
 }  // namespace test
