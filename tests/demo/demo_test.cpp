@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/demo/DemoProcess.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/XInput.h"
 #include "tests/support/Xvfb.h"
 
@@ -212,6 +215,45 @@ TEST_F(Demo, SurvivesALostDevice) {
     ASSERT_NE(lost, std::string::npos);
     EXPECT_NE(log.find("Application::OnDeviceRestore", lost), std::string::npos);
     EXPECT_TRUE(demo.ErrorLog().empty());
+}
+
+// Alt+F4 closes the window as the close box does; in the sanitizer build the leak check at exit
+// finds nothing (the system libraries' own allocations are suppressed by the demo itself).
+TEST_F(Demo, AltF4EndsTheProgramWithExitCodeZero) {
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    demo.Key("alt+F4");
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_NE(demo.LogText().find("Application::~Application\r\n"), std::string::npos);
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
+// A Log.txt that cannot be made (a folder of that name) or written (a full disk) is a start-up
+// failure like any other: one report naming the file, exit code -1.
+TEST_F(Demo, LogFileThatCannotBeWrittenEndsStartUpWithOneReport) {
+    struct Case {
+        std::function<void(const std::filesystem::path&)> spoil;
+        std::string message;  // UTF-8
+    };
+    const std::vector<Case> cases = {
+        {[](const auto& log) { std::filesystem::create_directory(log); },
+         "] Nie mo\xC5\xBCna otworzy\xC4\x87 pliku: Log.txt\r\n  (Win32API,21) "},
+        {[](const auto& log) { std::filesystem::create_symlink("/dev/full", log); },
+         "] Nie mo\xC5\xBCna zapisa\xC4\x87 do pliku: Log.txt\r\n"},
+    };
+    for (const Case& c : cases) {
+        test::DemoProcess demo;
+        c.spoil(demo.Dir().Path() / "Log.txt");
+        EXPECT_FALSE(demo.Start());
+        std::optional<int> code = demo.WaitForExit(30s);
+        ASSERT_TRUE(code.has_value()) << c.message;
+        EXPECT_EQ(*code, 255) << c.message;
+        const std::string report = demo.ErrorLog();
+        EXPECT_EQ(test::CountReports(report), 1) << report;
+        EXPECT_NE(report.find(c.message), std::string::npos) << report;
+    }
 }
 
 TEST_F(Demo, MissingSpriteDocumentEndsStartUpWithOneReport) {
