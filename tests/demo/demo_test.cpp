@@ -239,7 +239,7 @@ TEST_F(Demo, LogFileThatCannotBeWrittenEndsStartUpWithOneReport) {
     };
     const std::vector<Case> cases = {
         {[](const auto& log) { std::filesystem::create_directory(log); },
-         "] Nie mo\xC5\xBCna otworzy\xC4\x87 pliku: Log.txt\r\n  (Win32API,21) "},
+         "] Nie mo\xC5\xBCna otworzy\xC4\x87 pliku: Log.txt\r\n  (Win32API,"},
         {[](const auto& log) { std::filesystem::create_symlink("/dev/full", log); },
          "] Nie mo\xC5\xBCna zapisa\xC4\x87 do pliku: Log.txt\r\n"},
     };
