@@ -16,25 +16,31 @@
 #include "platform/null/NullDirect3D.h"
 #include "platform/null/NullWindowSystem.h"
 
+// The system libraries the device brings along (fontconfig for system fonts, Mesa's pieces)
+// keep allocations for the life of the process: the suppressions the tests use.
+#include "SanitizerDefaults.inc"
+
 namespace fuzz {
 
 inline void InNullDeviceFrame(const std::function<void()>& body) {
-    static const bool ready = [] {
-        namespace fs = std::filesystem;
-        static fs::path folder =
+    namespace fs = std::filesystem;
+    static const fs::path folder = [] {
+        static fs::path made =
             fs::temp_directory_path() / ("veldmoor-fuzz-" + std::to_string(std::random_device()()));
-        fs::create_directories(folder);
+        fs::create_directories(made);
         for (const fs::directory_entry& file : fs::directory_iterator(VELDMOOR_DATA_DIR))
-            fs::copy_file(file.path(), folder / file.path().filename(),
+            fs::copy_file(file.path(), made / file.path().filename(),
                           fs::copy_options::overwrite_existing);
-        fs::current_path(folder);
         std::atexit([] {
             std::error_code ignored;
-            fs::remove_all(folder, ignored);
+            fs::remove_all(made, ignored);
         });
-        return true;
+        return made;
     }();
-    (void)ready;
+    // Only while the program runs: libFuzzer reads its corpus folders relative to the folder
+    // it was started in.
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
     frame::ResetFramework();
     frame::SetWindowSystem(std::make_unique<platform::null::NullWindowSystem>());
     frame::SetDirect3DFactory([] { return std::make_unique<platform::null::NullDirect3D>(); });
@@ -46,6 +52,7 @@ inline void InNullDeviceFrame(const std::function<void()>& body) {
         frame::Exit();
     });
     frame::ResetFramework();
+    fs::current_path(previous);
 }
 
 }  // namespace fuzz
