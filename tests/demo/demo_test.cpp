@@ -230,29 +230,30 @@ TEST_F(Demo, AltF4EndsTheProgramWithExitCodeZero) {
     EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 
-// A Log.txt that cannot be made (a folder of that name) or written (a full disk) is a start-up
-// failure like any other: one report naming the file, exit code -1.
-TEST_F(Demo, LogFileThatCannotBeWrittenEndsStartUpWithOneReport) {
-    struct Case {
-        std::function<void(const std::filesystem::path&)> spoil;
-        std::string message;  // UTF-8
+// A Log.txt that cannot be made (a folder of that name, or a full device: /dev/full refuses
+// the truncation) is a start-up failure like any other: one report naming the file, exit code
+// -1. (Writes that fail later are the logger tests' business.)
+TEST_F(Demo, LogFileThatCannotBeMadeEndsStartUpWithOneReport) {
+    const std::vector<std::function<void(const std::filesystem::path&)>> spoilers = {
+        [](const auto& log) { std::filesystem::create_directory(log); },
+        [](const auto& log) { std::filesystem::create_symlink("/dev/full", log); },
     };
-    const std::vector<Case> cases = {
-        {[](const auto& log) { std::filesystem::create_directory(log); },
-         "] Nie mo\xC5\xBCna otworzy\xC4\x87 pliku: Log.txt\r\n  (Win32API,"},
-        {[](const auto& log) { std::filesystem::create_symlink("/dev/full", log); },
-         "] Nie mo\xC5\xBCna zapisa\xC4\x87 do pliku: Log.txt\r\n"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& spoil : spoilers) {
         test::DemoProcess demo;
-        c.spoil(demo.Dir().Path() / "Log.txt");
+        spoil(demo.Dir().Path() / "Log.txt");
         EXPECT_FALSE(demo.Start());
         std::optional<int> code = demo.WaitForExit(30s);
-        ASSERT_TRUE(code.has_value()) << c.message;
-        EXPECT_EQ(*code, 255) << c.message;
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 255);
         const std::string report = demo.ErrorLog();
         EXPECT_EQ(test::CountReports(report), 1) << report;
-        EXPECT_NE(report.find(c.message), std::string::npos) << report;
+        EXPECT_NE(report.find("\r\nB\xC5\x82\xC4\x85"
+                              "d\r\n  [Stream,"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("] Nie mo\xC5\xBCna otworzy\xC4\x87 pliku: Log.txt\r\n  (Win32API,"),
+                  std::string::npos)
+            << report;
     }
 }
 

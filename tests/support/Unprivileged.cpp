@@ -2,10 +2,12 @@
 
 #include <grp.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace test {
 
@@ -84,6 +86,20 @@ std::optional<std::string> RunWithHostName(const std::string& hostName,
             if (unshare(CLONE_NEWUTS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWUTS) != 0)
                 return false;
             return sethostname(hostName.data(), hostName.size()) == 0;
+        },
+        body);
+}
+
+std::optional<std::string> RunWithFileSizeLimit(std::uint64_t bytes,
+                                                const std::function<std::string()>& body) {
+    return RunForked(
+        [bytes] {
+            // Without this the write past the limit kills the child instead of failing.
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {
+                static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)
+            };
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
         },
         body);
 }
