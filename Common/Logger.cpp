@@ -5,6 +5,7 @@
 
 #include "Common/Conversions.h"
 #include "Common/Cp1250.h"
+#include "Common/Error.h"
 #include "Common/Format.h"
 #include "Common/Stream/Stream.h"
 #include "platform/System.h"
@@ -68,11 +69,17 @@ TextFileLog::~TextFileLog() = default;
 void TextFileLog::OnLog(std::uint32_t, const std::string& header, const std::string& typeName,
                         const std::string& message) {
     // Text for people: line ends as the platform's text files have them, bytes as UTF-8.
-    for (const std::string* part : {&header, &typeName, &message}) {
-        std::string text = base::Cp1250ToUtf8(ConvertLineEnds(*part, "\r\n"));
-        if (!text.empty()) file_->Write(text.data(), static_cast<std::uint32_t>(text.size()));
+    try {
+        for (const std::string* part : {&header, &typeName, &message}) {
+            std::string text = base::Cp1250ToUtf8(ConvertLineEnds(*part, "\r\n"));
+            if (!text.empty()) file_->Write(text.data(), static_cast<std::uint32_t>(text.size()));
+        }
+        file_->Write(lineEnd_.data(), static_cast<std::uint32_t>(lineEnd_.size()));
+    } catch (err::Error& e) {
+        // The stream's own lines do not say which file (a full disk fails any write).
+        e.Push("Nie można zapisać do pliku: " + fileName_, ERR_POS);
+        throw;
     }
-    file_->Write(lineEnd_.data(), static_cast<std::uint32_t>(lineEnd_.size()));
 }
 
 void Logger::Register(ILog* sink, std::uint32_t mask) {

@@ -61,3 +61,14 @@ function(veldmoor_library name alias)
   endif()
   veldmoor_warnings(${name})
 endfunction()
+
+# The sanitizer runtime's defaults (third-party leak suppressions from tests/lsan.supp) as a
+# source fragment: generated/SanitizerDefaults.inc, included by the test support library and
+# by the demo's sanitizer build, so both carry the same list.
+set(VELDMOOR_LEAK_SUPPRESSIONS_FILE ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+file(READ ${VELDMOOR_LEAK_SUPPRESSIONS_FILE} VELDMOOR_LEAK_SUPPRESSIONS)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${VELDMOOR_LEAK_SUPPRESSIONS_FILE})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.inc.in
+               ${PROJECT_BINARY_DIR}/generated/SanitizerDefaults.inc @ONLY)
+set(VELDMOOR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)

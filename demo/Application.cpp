@@ -52,7 +52,11 @@ Application::Application()
 }
 
 Application::~Application() {
-    Log("Application::~Application");
+    // A log that can no longer be written (a full disk) must not end the program from here.
+    try {
+        Log("Application::~Application");
+    } catch (const err::Error&) {
+    }
 }
 
 void Application::OnCreate() {

@@ -11,12 +11,25 @@ namespace {
 Application* g_application = nullptr;
 }
 
+// The sanitizer runtime's leak check, present only in sanitizer builds. It runs when main ends,
+// while the graphics driver SDL loaded is still mapped: the exit handlers unload it, and a leak
+// inside a library that is gone can no longer be matched to its suppression.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 int main() {
     logger::CreateLogger();
-    auto* log = new logger::TextFileLog("Log.txt", "");
-    logger::GetLogger()->Register(log, 0xFFFFFFFF);
-
-    g_application = new Application;
+    // Before Go, failures are start-up failures too: a Log.txt that cannot be created or
+    // written (a folder of that name, a full disk) ends the program with one report.
+    std::unique_ptr<logger::TextFileLog> log;
+    try {
+        log = std::make_unique<logger::TextFileLog>("Log.txt", "");
+        logger::GetLogger()->Register(log.get(), 0xFFFFFFFF);
+        g_application = new Application;
+    } catch (const err::Error& e) {
+        logger::DeleteLogger();
+        frame::ReportError(e);
+        return -1;
+    }
     frame::RegisterFrameObject(g_application);
     gui::Manager& gui = gui::Manager::Get();
     frame::RegisterInputObject(&gui);
@@ -32,6 +45,7 @@ int main() {
     delete g_application;
     g_application = nullptr;
     logger::DeleteLogger();
-    delete log;
+    log.reset();
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
     return result;
 }

@@ -3,15 +3,16 @@
 // an operating-system header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace platform {
 
 struct LocalTime {
-    int year = 0;  // full year, e.g. 2026
-    int month = 0; // 1..12
-    int day = 0;   // 1..31
+    int year = 0;   // full year, e.g. 2026
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -19,6 +20,10 @@ struct LocalTime {
 
 // The current local calendar time.
 LocalTime GetLocalTime();
+
+// A buffer of this many bytes holds any host name the system can have, terminating zero
+// included (Linux allows 64 bytes; names of 16 and more are common there).
+inline constexpr std::size_t kComputerNameBytes = 65;
 
 // The machine's host name; false when the system cannot tell or it does not fit `maxBytes`
 // (the caller's buffer size, terminating zero included).

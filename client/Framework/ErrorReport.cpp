@@ -21,7 +21,8 @@ void ReportError(const err::Error& error) {
     line("Środowisko");
     line(std::string("  Czas       : ") + time);
     std::string name;
-    if (platform::GetComputerName(name, 16)) line("  Komputer   : " + base::Utf8ToCp1250(name));
+    if (platform::GetComputerName(name, platform::kComputerNameBytes))
+        line("  Komputer   : " + base::Utf8ToCp1250(name));
     if (platform::GetUserName(name, 257)) line("  Użytkownik : " + base::Utf8ToCp1250(name));
     line("  Plik       : " + base::Utf8ToCp1250(platform::GetExecutablePath()));
     line("Błąd");

@@ -28,10 +28,13 @@ void MouseButton(const Message& m, int button, int action) {
     DispatchInput([&](IInputObject& o) { return o.OnMouseButton(position, button, action); });
 }
 
-// Message code, first parameter in hexadecimal, second as signed hexadecimal.
+// Message code, first parameter in hexadecimal, second as signed hexadecimal. Messages pack
+// 32-bit parameters (a mouse position above the client area has bit 31 set): the second one is
+// read as a signed 32-bit value, so y = -30 shows as a negative number, not as FFE2xxxx.
 std::string DescribeMessage(const Message& m) {
-    std::string lParam = m.lParam < 0 ? "-" + UintToStr(static_cast<std::uint32_t>(-m.lParam), 16)
-                                      : UintToStr(static_cast<std::uint32_t>(m.lParam), 16);
+    auto bits = static_cast<std::uint32_t>(m.lParam);
+    bool negative = (bits & 0x80000000u) != 0;
+    std::string lParam = negative ? "-" + UintToStr(0u - bits, 16) : UintToStr(bits, 16);
     return (Format("Błąd poczas przetwarzania komunikatu Win32API (uMsg = #, wParam = #, lParam = "
                    "#)") %
             UintToStr(m.message, 16) % UintToStr(static_cast<std::uint32_t>(m.wParam), 16) % lParam)

@@ -249,6 +249,26 @@ void Canvas::DrawComplex(const math::RECTF& r, std::uint32_t n) {
               c->centerSizeX, c->centerSizeY);
 }
 
+namespace {
+
+// The tiles of a piece along one axis that reach its visible part: the piece runs from `start`
+// for `length` in tiles of `tile`; [visibleStart, visibleEnd) is what the clip lets through.
+struct TileRun {
+    double first = 0;  // index of the first tile that reaches the visible part
+    double count = 0;  // tiles from there that do
+};
+
+TileRun VisibleTiles(float start, float length, float tile, float visibleStart, float visibleEnd) {
+    double total = std::max(1.0, std::ceil(static_cast<double>(length) / tile));
+    double first =
+        std::clamp(std::floor((static_cast<double>(visibleStart) - start) / tile), 0.0, total);
+    double end =
+        std::clamp(std::ceil((static_cast<double>(visibleEnd) - start) / tile), first, total);
+    return {first, end - first};
+}
+
+}  // namespace
+
 void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags,
                        float tileX, float tileY) {
     if (!(rect.left < rect.right && rect.top < rect.bottom)) return;
@@ -262,15 +282,31 @@ void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint
     float width = right - left, height = bottom - top;
     float tileW = tileX == 0 ? width : tileX < 0 ? -tileX * width : tileX;
     float tileH = tileY == 0 ? height : tileY < 0 ? -tileY * height : tileY;
-    // A piece never needs more tiles than a batch can hold; tiny tile sizes are widened so that
-    // a bad document cannot stall the frame.
-    constexpr float kMaxTilesPerAxis = 128;
-    tileW = std::max(tileW, width / kMaxTilesPerAxis);
-    tileH = std::max(tileH, height / kMaxTilesPerAxis);
+    if (!(tileW > 0)) tileW = width;
+    if (!(tileH > 0)) tileH = height;
+    // Tiles keep their length. Only those that reach the clip are made (the clip cuts the rest
+    // away anyway), and a piece makes no more than one batch holds: tiny tiles of a bad document
+    // are widened (doubled until they fit) rather than stall the frame.
+    const math::RECTF& visible = clipStack_.back();
+    TileRun columns, rows;
+    for (int widen = 0; widen < 512; ++widen) {
+        columns = VisibleTiles(left, width, tileW, visible.left, visible.right);
+        rows = VisibleTiles(top, height, tileH, visible.top, visible.bottom);
+        if (columns.count * rows.count <= MAX_CANVAS_QUADS) break;
+        if (columns.count >= rows.count)
+            tileW *= 2;
+        else
+            tileH *= 2;
+    }
     PieceCoords pc = Sprite::ApplyTransform(tc, flags);
     std::uint32_t c = CurrentColor();
-    for (float x = left; x < right; x += tileW) {
-        for (float y = top; y < bottom; y += tileH) {
+    unsigned made = 0;
+    for (double i = 0; i < columns.count && made < MAX_CANVAS_QUADS; ++i) {
+        float x = static_cast<float>(left + (columns.first + i) * tileW);
+        if (x >= right) break;
+        for (double j = 0; j < rows.count && made < MAX_CANVAS_QUADS; ++j, ++made) {
+            float y = static_cast<float>(top + (rows.first + j) * tileH);
+            if (y >= bottom) break;
             AddQuad(x, y, x + tileW, y + tileH, c, pc);
         }
     }

@@ -29,12 +29,13 @@ bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
         out = {0, 0, 1, 1};
         return true;
     }
-    std::int64_t left, top, right, bottom;
+    // Exact for every grid a texture can have, and no overflow for the grids it cannot.
+    double left, top, right, bottom;
     if (isMatrix) {
         if (columns == 0) return false;
-        std::int64_t column = element % columns, row = element / columns;
-        left = startX + column * (elementWidth + spacingX);
-        top = startY + row * (elementHeight + spacingY);
+        double column = element % columns, row = element / columns;
+        left = startX + column * (static_cast<double>(elementWidth) + spacingX);
+        top = startY + row * (static_cast<double>(elementHeight) + spacingY);
         right = left + elementWidth;
         bottom = top + elementHeight;
     } else {

@@ -5,6 +5,7 @@
 //          [rects { index { left = L top = T right = R|width = W bottom = B|height = H } ... }]
 //          [complex { index { center = piece [part = piece ...] } ... }] }
 #include <charconv>
+#include <limits>
 #include <memory>
 
 #include "Common/Config/QenReader.h"
@@ -34,6 +35,15 @@ std::int32_t ReadIntValue(qen::Reader& reader, const char* error) {
     std::int32_t value = 0;
     if (StrToInt(text, value) != 0) reader.RaiseError(error);
     return value;
+}
+
+// An edge given by its distance from the opposite one: the sum must be a coordinate too.
+std::int32_t Sum(qen::Reader& reader, std::int32_t start, std::int32_t size, const char* error) {
+    std::int64_t end = std::int64_t{start} + size;
+    if (end < std::numeric_limits<std::int32_t>::min() ||
+        end > std::numeric_limits<std::int32_t>::max())
+        reader.RaiseError(error);
+    return static_cast<std::int32_t>(end);
 }
 
 // The longest leading decimal number (0 when there is none), as atof reads it; a trailing '%'
@@ -125,7 +135,8 @@ void ReadRects(qen::Reader& reader, Sprite& sprite) {
             rect.right = ReadIntValue(reader, "Błędna wartość right");
         } else if (name == "width") {
             reader.ReadEquals();
-            rect.right = rect.left + ReadIntValue(reader, "Błędna wartość width");
+            rect.right = Sum(reader, rect.left, ReadIntValue(reader, "Błędna wartość width"),
+                             "Błędna wartość width");
         } else {
             reader.RaiseError("Oczekiwano \"right\" lub \"width\"");
         }
@@ -133,7 +144,8 @@ void ReadRects(qen::Reader& reader, Sprite& sprite) {
         if (name == "bottom" || name == "height") {
             reader.ReadEquals();
             std::int32_t value = ReadIntValue(reader, "Błędna wartość bottom");
-            rect.bottom = name == "bottom" ? value : rect.top + value;
+            rect.bottom =
+                name == "bottom" ? value : Sum(reader, rect.top, value, "Błędna wartość bottom");
         } else {
             reader.RaiseError("Oczekiwano \"bottom\" lub \"height\"");
         }

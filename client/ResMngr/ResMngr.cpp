@@ -159,12 +159,12 @@ IResource* Manager::MustGetResource(const std::string& name) const {
 }
 
 void Manager::RaiseWrongType(const std::string& name, const std::type_info& expected,
-                             const std::type_info& actual) {
+                             const std::type_info& actual, std::string_view file, int line) {
     throw err::Error((Format("res::Manager::MustGetResourceEx: Błędny typ zasobu. Nazwa: #, "
                              "oczekiwany: #, aktualny: #") %
                       name % TypeName(expected) % TypeName(actual))
                          .str(),
-                     err::ModuleName("client/ResMngr/ResMngr.h"), 0);
+                     file, line);
 }
 
 void Manager::OnFrame() {

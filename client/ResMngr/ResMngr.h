@@ -109,8 +109,10 @@ public:
     float Now() const;
 
 private:
+    // Raised from the lookup in this header, with the lookup's position.
     [[noreturn]] static void RaiseWrongType(const std::string& name, const std::type_info& expected,
-                                            const std::type_info& actual);
+                                            const std::type_info& actual, std::string_view file,
+                                            int line);
 
     std::map<std::string, ResourceFactory> types_;
     std::map<std::string, IResource*> resources_;
@@ -130,7 +132,7 @@ void DestroyManager();
 template <typename T>
 T* Manager::MustGetResourceEx(const std::string& name) const {
     IResource* resource = MustGetResource(name);
-    if (typeid(*resource) != typeid(T)) RaiseWrongType(name, typeid(T), typeid(*resource));
+    if (typeid(*resource) != typeid(T)) RaiseWrongType(name, typeid(T), typeid(*resource), ERR_POS);
     return static_cast<T*>(resource);
 }
 

@@ -15,13 +15,18 @@ D3dFont::D3dFont(const std::string& name, const std::string& faceName, int size,
 D3dFont::~D3dFont() = default;
 
 void D3dFont::OnDeviceCreate() {
-    // Negative: the character height, in pixels at the current screen scale.
+    // Negative: the character height, in pixels at the current screen scale. A size whose
+    // height does not fit an int is refused like any font the system cannot make.
     float pixels = static_cast<float>(size_) * frame::GetPixelsPerUnit();
-    int height = -static_cast<int>(std::floor(pixels + 0.5f));
-    constexpr std::uint32_t kCentralEuropean = 238;
-    platform::gpu::HRESULT result =
-        platform::gpu::CreateSystemFont(*frame::GetDevice(), height, 0, bold_ ? 700 : 400, 1,
-                                        italic_, kCentralEuropean, faceName_, font_);
+    float rounded = std::floor(pixels + 0.5f);
+    constexpr float kIntLimit = 2147483648.0f;  // 2^31
+    platform::gpu::HRESULT result = D3DERR_INVALIDCALL;
+    if (rounded > -kIntLimit && rounded < kIntLimit) {
+        int height = -static_cast<int>(rounded);
+        constexpr std::uint32_t kCentralEuropean = 238;
+        result = platform::gpu::CreateSystemFont(*frame::GetDevice(), height, 0, bold_ ? 700 : 400,
+                                                 1, italic_, kCentralEuropean, faceName_, font_);
+    }
     if (Failed(result)) {
         RAISE(
             err::DirectX, result,

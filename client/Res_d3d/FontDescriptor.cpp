@@ -1,6 +1,7 @@
 // The BMFont text descriptor reader. Only the keys the glyph table needs are read; every other
 // token is passed over, so the info, chars and kerning lines need no special handling.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Common/Conversions.h"
@@ -16,6 +17,11 @@ struct Token {
     std::string text;
     std::int32_t value = 0;
 };
+
+bool FitsInt(std::int64_t value) {
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
 
 bool IsIdentifierStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -144,9 +150,14 @@ private:
     void ReadChar() {
         std::int32_t id = -1, x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0,
                      xadvance = 0;
+        std::string widthText = "0", heightText = "0";
         while (Peek().kind == Token::Identifier) {
             std::string key = Take().text;
-            std::int32_t value = Value();
+            Expect(Token::Equals);
+            const Token& token = Expect(Token::Integer);
+            std::int32_t value = token.value;
+            if (key == "width") widthText = token.text;
+            if (key == "height") heightText = token.text;
             if (key == "id")
                 id = value;
             else if (key == "x")
@@ -168,6 +179,12 @@ private:
         }
         ExpectLineEnd();
         if (id < 0 || id > 255) RAISE(err::Error, "Błędny id");
+        // The cell's far edges are texel coordinates too: a size that carries them past the
+        // integer range is no size a texture can have.
+        if (!FitsInt(std::int64_t{x} + width))
+            RAISE(err::Error, "Błędna wartość całkowita: " + widthText);
+        if (!FitsInt(std::int64_t{y} + height))
+            RAISE(err::Error, "Błędna wartość całkowita: " + heightText);
         // Glyph coordinates are relative to the common line's sizes, which must come first.
         if (scaleW_ == 0 || scaleH_ == 0 || lineHeight_ == 0) RAISE(err::Error, "Błąd składni");
         float invW = 1.0f / static_cast<float>(scaleW_);

@@ -28,9 +28,14 @@ LocalTime GetLocalTime() {
     return t;
 }
 
+static_assert(kComputerNameBytes >= HOST_NAME_MAX + 1, "a host name must fit");
+
 bool GetComputerName(std::string& out, std::size_t maxBytes) {
+    // Room for the longest name and its terminating zero (with one byte less, a name of
+    // HOST_NAME_MAX bytes is refused).
     char name[HOST_NAME_MAX + 1] = {};
-    if (gethostname(name, sizeof(name) - 1) != 0) return false;
+    if (gethostname(name, sizeof(name)) != 0) return false;
+    name[HOST_NAME_MAX] = '\0';
     std::size_t length = strlen(name);
     if (length == 0 || length + 1 > maxBytes) return false;
     out.assign(name, length);

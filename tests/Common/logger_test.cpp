@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Common/Error.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -267,6 +269,26 @@ TEST(TextFileLog, UnopenableFileRaisesTheStreamError) {
         EXPECT_EQ(test::RenderWithoutLines(e), "[Stream,#] Nie można otworzyć pliku: " + path +
                                                    "\n(Win32API,2) No such file or directory");
     }
+}
+
+// A write the system refuses (here: a file size limit of 0, as a full disk refuses any byte)
+// says which log it was, since the stream's own lines do not.
+TEST(TextFileLog, RefusedWriteNamesTheFile) {
+    test::TempDir dir;
+    std::string path = dir.File("Log.txt");
+    std::optional<std::string> error = test::RunWithFileSizeLimit(0, [&] {
+        logger::TextFileLog sink(path, "");
+        try {
+            sink.OnLog(1, "", "", "Application::Application");
+        } catch (const err::Error& e) {
+            return test::RenderWithoutLines(e);
+        }
+        return std::string("written");
+    });
+    if (!error) GTEST_SKIP() << "no file size limit here";
+    EXPECT_EQ(*error, "[Logger,#] Nie można zapisać do pliku: " + path +
+                          "\n[Stream,#] Nie można zapisać 24 B do pliku\n(Win32API,27) File too "
+                          "large");
 }
 
 }  // namespace

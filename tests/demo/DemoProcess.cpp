@@ -63,9 +63,9 @@ bool DemoProcess::WaitFor(const std::function<bool()>& condition,
 bool DemoProcess::Start() {
     fs::path previous = fs::current_path();
     fs::current_path(dir_.Path());
-    // The demo's own leak report would be about the graphics driver it unloads at exit; the
-    // engine's leaks are the unit tests' business.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The sanitizer build checks for leaks at exit and must end cleanly by itself: with the
+    // suppressions it carries, not with the test runs' file.
+    unsetenv("LSAN_OPTIONS");
     process_ = std::make_unique<ChildProcess>(std::vector<std::string>{VELDMOOR_DEMO_PATH});
     fs::current_path(previous);
     bool started = WaitFor(

@@ -45,6 +45,8 @@ public:
     // to demo-screenshots/<keepAs>.png in the working folder for people to look at.
     Image Screenshot(const std::string& keepAs = {});
 
+    // The demo's working folder (a copy of data/), to change before Start.
+    TempDir& Dir() { return dir_; }
     std::string LogText() const;
     std::string ErrorLog() const;
     const std::string& WindowId() const { return window_; }

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/demo/DemoProcess.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/XInput.h"
 #include "tests/support/Xvfb.h"
 
@@ -237,6 +240,46 @@ TEST_F(Demo, SurvivesALostDevice) {
     ASSERT_NE(lost, std::string::npos);
     EXPECT_NE(log.find("Application::OnDeviceRestore", lost), std::string::npos);
     EXPECT_TRUE(demo.ErrorLog().empty());
+}
+
+// Alt+F4 closes the window as the close box does; in the sanitizer build the leak check at exit
+// finds nothing (the system libraries' own allocations are suppressed by the demo itself).
+TEST_F(Demo, AltF4EndsTheProgramWithExitCodeZero) {
+    test::DemoProcess demo;
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    demo.Key("alt+F4");
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_NE(demo.LogText().find("Application::~Application\r\n"), std::string::npos);
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
+// A Log.txt that cannot be made (a folder of that name, or a full device: /dev/full refuses
+// the truncation) is a start-up failure like any other: one report naming the file, exit code
+// -1. (Writes that fail later are the logger tests' business.)
+TEST_F(Demo, LogFileThatCannotBeMadeEndsStartUpWithOneReport) {
+    const std::vector<std::function<void(const std::filesystem::path&)>> spoilers = {
+        [](const auto& log) { std::filesystem::create_directory(log); },
+        [](const auto& log) { std::filesystem::create_symlink("/dev/full", log); },
+    };
+    for (const auto& spoil : spoilers) {
+        test::DemoProcess demo;
+        spoil(demo.Dir().Path() / "Log.txt");
+        EXPECT_FALSE(demo.Start());
+        std::optional<int> code = demo.WaitForExit(30s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 255);
+        const std::string report = demo.ErrorLog();
+        EXPECT_EQ(test::CountReports(report), 1) << report;
+        EXPECT_NE(report.find("\r\nB\xC5\x82\xC4\x85"
+                              "d\r\n  [Stream,"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("] Nie mo\xC5\xBCna otworzy\xC4\x87 pliku: Log.txt\r\n  (Win32API,"),
+                  std::string::npos)
+            << report;
+    }
 }
 
 TEST_F(Demo, MissingSpriteDocumentEndsStartUpWithOneReport) {

@@ -1,10 +1,13 @@
 #include "tests/support/Unprivileged.h"
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace test {
 
@@ -22,9 +25,10 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
-}  // namespace
-
-std::optional<std::string> RunUnprivileged(const std::function<std::string()>& body) {
+// Forks; the child runs `prepare` (false: exit code 2) and then `body`, whose text comes back
+// through a pipe. The child leaves with _exit: no exit handlers, no leak report, no test summary.
+std::optional<std::string> RunForked(const std::function<bool()>& prepare,
+                                     const std::function<std::string()>& body) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return std::nullopt;
     pid_t pid = fork();
@@ -34,12 +38,8 @@ std::optional<std::string> RunUnprivileged(const std::function<std::string()>& b
         return std::nullopt;
     }
     if (pid == 0) {
-        // The child leaves with _exit: no exit handlers, no leak report, no test summary.
         close(pipeFds[0]);
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(2);
-        if (geteuid() == 0) _exit(2);
+        if (!prepare()) _exit(2);
         try {
             WriteAll(pipeFds[1], body());
         } catch (...) {
@@ -62,6 +62,46 @@ std::optional<std::string> RunUnprivileged(const std::function<std::string()>& b
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return result;
+}
+
+}  // namespace
+
+std::optional<std::string> RunUnprivileged(const std::function<std::string()>& body) {
+    return RunForked(
+        [] {
+            if (geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+                return false;
+            return geteuid() != 0;
+        },
+        body);
+}
+
+std::optional<std::string> RunWithHostName(const std::string& hostName,
+                                           const std::function<std::string()>& body) {
+    return RunForked(
+        [&] {
+            // Root may make the namespace directly; others through a user namespace of their
+            // own (the forked child has one thread, as that requires).
+            if (unshare(CLONE_NEWUTS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWUTS) != 0)
+                return false;
+            return sethostname(hostName.data(), hostName.size()) == 0;
+        },
+        body);
+}
+
+std::optional<std::string> RunWithFileSizeLimit(std::uint64_t bytes,
+                                                const std::function<std::string()>& body) {
+    return RunForked(
+        [bytes] {
+            // Without this the write past the limit kills the child instead of failing.
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {
+                static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)
+            };
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        body);
 }
 
 }  // namespace test

@@ -2,6 +2,8 @@
 // and their reports, input dispatch, window steps, device loss and settings changes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "client/Framework/Framework.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/NullProgram.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -125,22 +128,53 @@ TEST(Framework, GuardsTurnEveryExceptionIntoOneReport) {
 class Throwing : public frame::IInputObject {
 public:
     bool OnKeyDown(std::uint32_t) override { RAISE(err::Error, "klawisz"); }
+    bool OnKeyUp(std::uint32_t) override { RAISE(err::Error, "klawisz"); }
+    bool OnMouseMove(const math::VEC2&) override { RAISE(err::Error, "mysz"); }
 };
 
+// The second parameter is a signed 32-bit value: negative ones get a '-' and their magnitude.
 TEST(Framework, MessageGuardNamesTheMessage) {
-    test::NullProgram program;
-    Throwing input;
-    frame::RegisterInputObject(&input);
-    program.Window().InjectKeyDown('A');
-    EXPECT_EQ(program.Run({[] {}, [] {}}), 0);
-    EXPECT_EQ(program.ReportCount(), 1);
-    EXPECT_NE(
-        program.ErrorLog().find(
-            "] B\xC5\x82\xC4\x85"
-            "d poczas przetwarzania komunikatu Win32API (uMsg = 100, wParam = 41, lParam = 1)\r\n"
-            "  [framework_test,"),
-        std::string::npos)
-        << program.ErrorLog();
+    struct Case {
+        std::function<void(platform::null::NullWindowSystem&)> inject;
+        std::string parameters;
+    };
+    const std::vector<Case> cases = {
+        {[](auto& w) { w.InjectKeyDown('A'); }, "uMsg = 100, wParam = 41, lParam = 1"},
+        // y = -30 above the client area while captured: 0xFFE2012C as 32 bits.
+        {[](auto& w) { w.InjectMouseMove(300, -30); }, "uMsg = 200, wParam = 0, lParam = -1DFED4"},
+        {[](auto& w) { w.InjectMouseMove(-1, -1); }, "uMsg = 200, wParam = 0, lParam = -1"},
+        {[](auto& w) { w.InjectMouseMove(0, -32768); },
+         "uMsg = 200, wParam = 0, lParam = -80000000"},
+        // A key release: repeat count 1, previous state and transition bits 30 and 31.
+        {[](auto& w) { w.InjectKeyUp('A'); }, "uMsg = 101, wParam = 41, lParam = -3FFFFFFF"},
+    };
+    for (const Case& c : cases) {
+        test::NullProgram program;
+        Throwing input;
+        frame::RegisterInputObject(&input);
+        c.inject(program.Window());
+        EXPECT_EQ(program.Run({[] {}, [] {}}), 0);
+        EXPECT_EQ(program.ReportCount(), 1);
+        EXPECT_NE(program.ErrorLog().find("] B\xC5\x82\xC4\x85"
+                                          "d poczas przetwarzania komunikatu Win32API (" +
+                                          c.parameters + ")\r\n  [framework_test,"),
+                  std::string::npos)
+            << program.ErrorLog();
+    }
+}
+
+// Linux host names run up to 64 bytes; the report names the computer whatever its length.
+TEST(Framework, ReportNamesAComputerWithALongHostName) {
+    const std::string name(64, 'k');
+    for (const std::string& hostName : std::vector<std::string>{"vm", "build-agent-0042", name}) {
+        std::optional<std::string> log = test::RunWithHostName(hostName, [] {
+            test::NullProgram program;
+            program.Run([] { RAISE(err::Error, "zepsute"); });
+            return program.ErrorLog();
+        });
+        if (!log) GTEST_SKIP() << "no UTS namespace of our own here";
+        EXPECT_NE(log->find("\n  Komputer   : " + hostName + "\r\n"), std::string::npos) << *log;
+    }
 }
 
 struct InputRecord : frame::IInputObject {

@@ -42,6 +42,8 @@ protected:
             "    1 { center = 5 32 0  top = 1 0 4  left = 4 0 0  left_top = 0 }\n"
             "    2 { center = 5 50% 0  right = 6 25% 0 }\n"
             "    3 { center = 5 0 0 CW }\n"
+            "    4 { center = 5 0 0  top = 1 4 1 }\n"  // a dashed line: dashes 4 long
+            "    5 { center = 5 0.001 0.001 }\n"
             "  } }\n");
         sprite = gfx2d::GetSpriteRepository().MustGetSprite("S");
     }
@@ -191,6 +193,58 @@ TEST_F(CanvasTest, EdgeOfThicknessZeroDropsItsCornersAndTilesAreCutNotSquashed) 
         gfx2d::TexCoords c;
         sprite->GetElementCoords(5, c);
         EXPECT_FLOAT_EQ(cutEnd.u, c.uMin + (c.uMax - c.uMin) * 0.5f) << "half the picture shows";
+    });
+}
+
+// However wide the piece, a tile keeps its length: the dashes of a long focus frame do not
+// stretch. Tiles the clip hides are not made at all.
+TEST_F(CanvasTest, TilesKeepTheirLengthOnLongPieces) {
+    struct Case {
+        RECTF clip;  // pushed around the draw
+        float firstX;
+        std::size_t dashes;
+    };
+    const std::vector<Case> cases = {
+        {RECTF(0, 0, 2000, 600), 0, 200},    // the whole 800-wide line
+        {RECTF(0, 0, 600, 600), 0, 150},     // the part a 600-wide screen shows
+        {RECTF(102, 0, 142, 600), 100, 11},  // a window: tiles stay on the line's grid
+    };
+    for (const Case& c : cases) {
+        InFrame([&] {
+            canvas().SetSprite(sprite);
+            canvas().PushClip(c.clip);
+            canvas().DrawRect(RECTF(0, 0, 800, 20), COMPLEX_BASE + 4);
+            canvas().PopClip();
+            canvas().Flush();
+            std::vector<RECTF> quads = Quads(Draws()[0]);
+            std::vector<RECTF> dashes;
+            for (const RECTF& q : quads)
+                if (q.bottom == 1) dashes.push_back(q);
+            ASSERT_EQ(dashes.size(), c.dashes);
+            for (std::size_t i = 0; i < dashes.size(); ++i) {
+                float x = c.firstX + 4.0f * static_cast<float>(i);
+                EXPECT_EQ(dashes[i],
+                          RECTF(std::max(x, c.clip.left), 0, std::min(x + 4, c.clip.right), 1))
+                    << i;
+            }
+        });
+    }
+}
+
+// Tiles a thousandth of a unit long over a whole screen: the piece is drawn with wider tiles
+// of one size, within one batch.
+TEST_F(CanvasTest, TinyTilesAreWidenedToOneBatch) {
+    InFrame([&] {
+        canvas().SetSprite(sprite);
+        canvas().DrawRect(RECTF(0, 0, 600, 600), COMPLEX_BASE + 5);
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 1u);
+        std::vector<RECTF> quads = Quads(Draws()[0]);
+        EXPECT_LE(quads.size(), gfx2d::MAX_CANVAS_QUADS);
+        EXPECT_GE(quads.size(), gfx2d::MAX_CANVAS_QUADS / 4);
+        EXPECT_FLOAT_EQ(quads[0].right - quads[0].left, quads[1].right - quads[1].left);
+        EXPECT_EQ(quads.back().right, 600);
+        EXPECT_EQ(quads.back().bottom, 600);
     });
 }
 

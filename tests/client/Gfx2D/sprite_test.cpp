@@ -163,6 +163,46 @@ TEST_F(Sprites, DocumentErrors) {
     }
 }
 
+// A rectangle given by its width or height: the far edge must still be a 32-bit coordinate.
+TEST_F(Sprites, SizesThatCarryAnEdgePastTheIntegerRangeAreRefused) {
+    struct Case {
+        std::string rect, error;
+    };
+    const std::vector<Case> cases = {
+        {"left = 2147483647 top = 0 width = 2147483647 height = 1", "Błędna wartość width"},
+        {"left = -2147483648 top = 0 width = -1 height = 1", "Błędna wartość width"},
+        {"left = 0 top = 2147483647 width = 1 height = 2147483647", "Błędna wartość bottom"},
+        {"left = 0 top = -2147483648 width = 1 height = -2147483648", "Błędna wartość bottom"},
+    };
+    for (const Case& c : cases) {
+        gfx2d::DestroySpriteRepository();
+        const std::string document =
+            "S { effect Sprite2d texture Sheet rects {\n  0 { " + c.rect + " } } }\n";
+        program.Dir().Write("Sprites.qen", document);
+        try {
+            gfx2d::GetSpriteRepository().LoadFromFile("Sprites.qen");
+            ADD_FAILURE() << c.rect;
+        } catch (const err::Error& e) {
+            std::string text = test::RenderWithoutLines(e);
+            const std::string head =
+                "[SpriteRepository,#] Nie można wczytać spritów z pliku: Sprites.qen\n"
+                "[SpriteRepository,#] Błąd QEN2\n(QEN2,3) char ";
+            EXPECT_EQ(text.substr(0, head.size()), head) << text;
+            EXPECT_NE(text.find(" row 2 col "), std::string::npos) << text;
+            EXPECT_EQ(text.substr(text.rfind(": ") + 2), c.error) << c.rect;
+        }
+    }
+    // Edges at the ends of the range are fine when nothing overflows.
+    program.Dir().Write("Sprites.qen",
+                        "S { effect Sprite2d texture Sheet rects { 0 { left = -2147483648 "
+                        "top = 2147483647 width = 2147483647 height = -2147483648 } } }");
+    gfx2d::DestroySpriteRepository();
+    gfx2d::GetSpriteRepository().LoadFromFile("Sprites.qen");
+    const gfx2d::Rect& r = gfx2d::GetSpriteRepository().MustGetSprite("S")->rects[0];
+    EXPECT_EQ(r.right, -1);
+    EXPECT_EQ(r.bottom, -1);
+}
+
 TEST_F(Sprites, RepositoryErrors) {
     auto& repository = gfx2d::GetSpriteRepository();
     repository.LoadFromString("A { effect Sprite2d texture Sheet }");

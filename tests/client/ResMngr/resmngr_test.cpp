@@ -273,11 +273,12 @@ TEST_F(ResourceManager, LookupsNameWhatIsMissingOrOfAnotherKind) {
         manager().MustGetResourceEx<Other>("a");
         FAIL();
     } catch (const err::Error& e) {
-        std::string text = e.GetMessage();
-        EXPECT_NE(text.find("[ResMngr] res::Manager::MustGetResourceEx: Błędny typ zasobu. Nazwa: "
-                            "a, oczekiwany: "),
-                  std::string::npos)
-            << text;
+        // Positioned like every other error: the lookup in the manager's header and its line.
+        std::string text = test::RenderWithoutLines(e);
+        EXPECT_EQ(text.find("[ResMngr,#] res::Manager::MustGetResourceEx: Błędny typ zasobu. "
+                            "Nazwa: a, oczekiwany: "),
+                  0u)
+            << e.GetMessage();
         EXPECT_NE(text.find("Other, aktualny: (anonymous namespace)::Probe"), std::string::npos)
             << text;
     }

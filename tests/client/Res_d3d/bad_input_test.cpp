@@ -10,6 +10,7 @@
 
 #include "client/Framework/Framework.h"
 #include "client/Res_d3d/D3dTexture.h"
+#include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/NullProgram.h"
@@ -100,6 +101,65 @@ TEST_F(BadResourceInput, FilesThatCannotBeMadeFailWithTheirNameAndKeepWhatCameBe
         }
         res::DestroyManager();
         EXPECT_EQ(device().LiveObjects(), 0);
+    });
+}
+
+// Numbers at the ends of the 32-bit range in Resources.qen and in a font descriptor. A value
+// whose sum or pixel size leaves the range is refused with its field's message, never wrapped
+// (the sanitizer stops the test at any overflow); one that is only large is used.
+TEST_F(BadResourceInput, NumbersAtTheEndsOfTheIntegerRangeAreRefusedOrUsedNeverWrapped) {
+    const std::string common =
+        "common lineHeight=10 scaleW=64 scaleH=64\npage id=0 file=\"good.png\"\n";
+    const std::string glyph = "char id=63 xoffset=0 yoffset=0 xadvance=1 ";
+    const std::string fontFailure =
+        "[ResMngr,#] Nie można wczytać zasobów z pliku: Resources.qen\n"
+        "[Font,#] Nie można wczytać definicji czcionki z pliku: f.fnt\n"
+        "[FontDescriptor,#] Błędna wartość całkowita: ";
+    auto sizeFailure = [](const std::string& size) {
+        return "[ResMngr,#] Nie można wczytać zasobów z pliku: Resources.qen\n"
+               "[ResMngr,#] void __thiscall res::IResource::Load(void)\n"
+               "[D3dFont,#] Nie można utworzyć czcionki. Nazwa=Liberation Sans, Rozmiar=" +
+               size + "\n(DirectX,-2005530516) D3DERR_INVALIDCALL";
+    };
+    struct Case {
+        std::string entry, descriptor, error;  // error: the start of the rendered stack
+    };
+    const std::vector<Case> cases = {
+        {"d3dxfont f LOAD \"Liberation Sans\" 2147483647;", "", sizeFailure("2147483647")},
+        {"d3dxfont f LOAD \"Liberation Sans\" -2147483648;", "", sizeFailure("-2147483648")},
+        {"font f f.fnt;", common + glyph + "x=2147483647 y=0 width=2147483647 height=1\n",
+         fontFailure + "2147483647"},
+        {"font f f.fnt;", common + glyph + "x=0 y=2147483647 width=1 height=2147483647\n",
+         fontFailure + "2147483647"},
+        {"font f f.fnt;", common + glyph + "x=-2147483648 y=0 width=-1 height=1\n",
+         fontFailure + "-1"},
+        // Large alone, nothing summed in integers: a glyph far outside its texture is drawn.
+        {"font f LOAD f.fnt;",
+         common + "char id=63 x=2147483647 y=2147483647 width=0 height=0 xoffset=2147483647 "
+                  "yoffset=2147483647 xadvance=2147483647\n",
+         ""},
+    };
+    program.Run([&] {
+        for (const Case& c : cases) {
+            res::DestroyManager();
+            res::RegisterD3dResourceTypes();
+            program.Dir().Write("f.fnt", c.descriptor);
+            program.Dir().Write("Resources.qen", c.entry + "\n");
+            try {
+                manager().LoadFromFile("Resources.qen");
+                EXPECT_EQ(c.error, "") << c.entry << "\n" << c.descriptor;
+            } catch (const err::Error& e) {
+                std::string text = test::RenderWithoutLines(e);
+                EXPECT_FALSE(c.error.empty()) << text;
+                EXPECT_EQ(text.substr(0, c.error.size()), c.error) << c.entry << "\n"
+                                                                   << c.descriptor;
+            }
+        }
+        if (auto* font = dynamic_cast<res::Font*>(manager().MustGetResource("f"))) {
+            res::TextExtent extent = font->MeasureText("???", 3, 600, res::TEXT_LEFT, 800);
+            EXPECT_GT(extent.width, 1e9f);
+        }
+        res::DestroyManager();
     });
 }
 

@@ -276,8 +276,8 @@ TEST_F(DeviceResources, ExactKindLookupRefusesAFontAsATexture) {
         manager().MustGetResourceEx<res::D3dTexture>("f");
         FAIL();
     } catch (const err::Error& e) {
-        EXPECT_EQ(e.GetMessage(),
-                  "[ResMngr] res::Manager::MustGetResourceEx: Błędny typ zasobu. Nazwa: f, "
+        EXPECT_EQ(test::RenderWithoutLines(e),
+                  "[ResMngr,#] res::Manager::MustGetResourceEx: Błędny typ zasobu. Nazwa: f, "
                   "oczekiwany: res::D3dTexture, aktualny: res::D3dFont");
     }
 }
