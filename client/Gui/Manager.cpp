@@ -607,8 +607,10 @@ void Manager::AbandonDrag(Control* source) {
     dragging_ = false;
     pressed_ = nullptr;
     dragData_.reset();
-    // The payload was the current cursor; it must not outlive the drag as a dangling token.
-    SetCurrentCursor(hover_ && hover_ != source ? hover_->Cursor_ : nullptr);
+    // The payload was the current cursor; it must not outlive the drag as a dangling token. The
+    // hovered control's cursor takes over, unless the hovered control is the source being
+    // destroyed (it has left the live set already).
+    SetCurrentCursor(hover_ && IsAlive(hover_) ? hover_->Cursor_ : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

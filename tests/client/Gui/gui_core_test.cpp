@@ -145,6 +145,28 @@ TEST_F(GuiCore, HidingOrDestroyingTheDragSourceEndsTheDrag) {
     }
 }
 
+// A source disabled while the mouse is still over it stays hovered (disabled controls are hit),
+// so the cursor goes back from the payload to the source's own, as for any hovered control.
+TEST_F(GuiCore, DisablingTheDragSourceUnderTheMouseShowsItsCursor) {
+    gui::DragData hand;
+    auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
+    auto* source = new ProbeControl(window, RECTF(0, 0, 50, 50), false, "source", journal);
+    source->SetCursor(&hand);
+    program.RunGui({
+        [&] { program.Press(10, 10); },
+        [&] { source->StartDrag(boost::shared_ptr<gui::DragData>(new gui::DragData)); },
+        [&] {
+            ASSERT_TRUE(program.Gui().IsDragging());
+            source->SetEnabled(false);
+            EXPECT_FALSE(program.Gui().IsDragging());
+            EXPECT_EQ(program.Gui().GetHover(), source);
+            EXPECT_EQ(program.Gui().GetCurrentCursor(), &hand);
+        },
+        [] {},
+    });
+    delete window;
+}
+
 TEST_F(GuiCore, ControlDeletedWithQueuedEventsReceivesNone) {
     auto* window = new ProbeContainer(nullptr, RECTF(0, 0, 400, 400), false, "window", journal);
     auto* victim = new ProbeControl(window, RECTF(10, 10, 50, 50), true, "victim", journal);
