@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <typeinfo>
 
 #include "Common/Config/Config.h"
+#include "Common/Config/QenReader.h"
 #include "Common/Conversions.h"
 #include "Common/Error.h"
 #include "Common/Logger.h"
+#include "Common/Stream/Stream.h"
 #include "client/ResMngr/ResMngr.h"
 #include "platform/FileWatcher.h"
 
@@ -28,6 +31,77 @@ std::string FolderOf(const std::string& normalFile) {
 std::string NormalFileName(const std::string& fileName) {
     std::string normal = std::filesystem::path(fileName).lexically_normal().string();
     return normal == "." ? std::string() : normal;
+}
+
+void ReloadResourceDocument(const std::string& fileName) {
+    struct Entry {
+        std::unique_ptr<IResource> fresh;
+        std::string text;  // the entry as written, for the manager to make it
+    };
+    Manager& manager = GetManager();
+    std::vector<Entry> entries;
+    try {
+        std::string document;
+        LoadStringFromFile(fileName, document);
+        try {
+            // The heads as the manager reads them; the kinds' factories read the rest.
+            qen::Reader reader(document);
+            std::set<std::string> names;
+            while (!reader.IsEnd()) {
+                std::size_t begin = reader.Position();
+                std::string kind, name;
+                reader.ReadElement(kind);
+                reader.ReadElement(name);
+                if (reader.Separator() != 2) {
+                    qen::Reader::State saved = reader.GetState();
+                    std::string word;
+                    if (!reader.TryReadElement(word) || (word != "LOAD" && word != "LOCK"))
+                        reader.SetState(saved);
+                }
+                auto type = manager.GetTypes().find(kind);
+                if (type == manager.GetTypes().end()) {
+                    RAISE(err::Error, "res::Manager::Create: Nie można dodać zasobu typu " + kind +
+                                          " - nieznany typ");
+                }
+                std::unique_ptr<IResource> fresh(type->second(name, reader));
+                if (!names.insert(name).second) {
+                    RAISE(err::Error,
+                          "Nie można dodać zasobu o nazwie \"" + name +
+                              "\" - najprawdopodobniej zasób o tej nazwie już istnieje.");
+                }
+                entries.push_back(
+                    {std::move(fresh), document.substr(begin, reader.Position() - begin) + "\n"});
+            }
+        } catch (const qen::Error& cause) {
+            throw err::QEN2(cause, "Błąd QEN2", ERR_POS);
+        }
+        for (const Entry& entry : entries) {
+            auto old = manager.GetResources().find(entry.fresh->GetName());
+            if (old != manager.GetResources().end() && typeid(*old->second) != typeid(*entry.fresh))
+                RAISE(err::Error, "Nie można zmienić rodzaju zasobu: " + entry.fresh->GetName());
+        }
+    } catch (err::Error& e) {
+        e.Push("Nie można wczytać zasobów z pliku: " + fileName, ERR_POS);
+        throw;
+    }
+
+    // The document is good: new entries are made, changed ones replaced; the first failure is
+    // raised after the rest have been tried.
+    std::unique_ptr<err::Error> failure;
+    for (Entry& entry : entries) {
+        try {
+            auto old = manager.GetResources().find(entry.fresh->GetName());
+            if (old == manager.GetResources().end()) {
+                manager.LoadFromString(entry.text);
+            } else {
+                old->second->Replace(*entry.fresh);
+            }
+        } catch (err::Error& e) {
+            e.Push("Zasób: " + entry.fresh->GetName(), ERR_POS);
+            if (!failure) failure = std::make_unique<err::Error>(e);
+        }
+    }
+    if (failure) throw *failure;
 }
 
 bool IsLiveReloadWanted(const std::string& settingsFile) {

@@ -68,6 +68,13 @@ private:
     unsigned reloads_ = 0;
 };
 
+// Reads a changed resource document whole; only when every entry is good: adds the new entries
+// (with their LOAD or LOCK) and gives each changed entry's parameters to its resource in place
+// (IResource::Replace). Entries the document no longer has stay. Errors are raised as
+// Manager::LoadFromFile raises them; an entry whose kind changed is an error and changes
+// nothing; a changed entry whose new file is broken keeps its old version, the others go on.
+void ReloadResourceDocument(const std::string& fileName);
+
 // A file's name as the reloader compares names: a normal relative or absolute path without
 // "." steps ("./GUI.png" and "GUI.png" are one file).
 std::string NormalFileName(const std::string& fileName);

@@ -115,6 +115,8 @@ public:
     void UpdateState(IResource* resource);
     // Every resource by name.
     const std::map<std::string, IResource*>& GetResources() const { return resources_; }
+    // Every registered kind with its factory.
+    const std::map<std::string, ResourceFactory>& GetTypes() const { return types_; }
 
     // The clock trimming measures against (the frame time by default); the check and trim
     // intervals start again from its present time.
