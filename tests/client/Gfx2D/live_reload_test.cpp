@@ -305,4 +305,62 @@ TEST_F(LiveReloading, AThousandQuickSavesAreAHandfulOfReloads) {
     });
 }
 
+// The resource document: new entries appear, a changed entry's resource takes its new
+// parameters in place; a changed kind or a syntax error changes nothing.
+TEST_F(LiveReloading, TheResourceDocumentAddsNewEntriesAndReplacesChangedOnes) {
+    reload.AddDocument("Resources.qen", res::LiveReload::kBeforeResources,
+                       [] { res::ReloadResourceDocument("Resources.qen"); });
+    program.Run([&] {
+        Load();
+        const std::string good = test::TempDir::Read("Resources.qen");
+        std::string changed = good;
+        changed.replace(changed.find("GUI.png"), 7, "GUI2.png");
+        changed += "texture Extra LOAD extra.png;\n";
+        test::WritePng(program.Dir(), "GUI2.png", 4, 4, kGreen);
+        test::WritePng(program.Dir(), "extra.png", 2, 2, kBlue);
+        EXPECT_EQ(Settle(), 0u) << "files nobody reads yet";
+        SaveByRename(program.Dir(), "Resources.qen", changed);
+        EXPECT_EQ(Settle(), 1u);
+        EXPECT_EQ(Failures(), "") << LogText();
+        EXPECT_EQ(res::GetManager().MustGetResourceEx<res::D3dTexture>("GuiTexture"), texture);
+        EXPECT_EQ(texture->GetFileName(), "GUI2.png");
+        EXPECT_EQ(Look(), "ff00ff00 columns 2 A 19 page 512");
+        auto* extra = res::GetManager().MustGetResourceEx<res::D3dTexture>("Extra");
+        EXPECT_EQ(extra->GetState(), res::IResource::Loaded);
+        EXPECT_EQ(FirstPixel(extra->GetTexture()), kBlue);
+
+        // The new texture's file is watched from now on.
+        Settle();
+        test::WritePng(program.Dir(), "extra.png", 2, 2, kRed);
+        EXPECT_EQ(Settle(), 1u);
+        EXPECT_EQ(FirstPixel(extra->GetTexture()), kRed);
+
+        struct Case {
+            const char* document;
+            const char* logged;
+        } cases[] = {
+            {"d3dxeffect GuiTexture GUI.png;\n",
+             "  [LiveReload,#] Nie można zmienić rodzaju zasobu: GuiTexture\n"},
+            {"texture GuiTexture GUI.png KeyColor=nic;\n",
+             "  (QEN2,3) char 41 row 2 col 1: Błędny kolor kluczowy: nic\n"},
+        };
+        for (const Case& c : cases) {
+            SaveByRename(program.Dir(), "Resources.qen", c.document);
+            EXPECT_EQ(Settle(), 1u);
+            EXPECT_EQ(Failures(), "Resources.qen ");
+            EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+            EXPECT_EQ(texture->GetFileName(), "GUI2.png") << c.document;
+            EXPECT_EQ(Look(), "ff00ff00 columns 2 A 19 page 512");
+        }
+        SaveByRename(program.Dir(), "Resources.qen", good);
+        EXPECT_EQ(Settle(), 1u);
+        EXPECT_EQ(Failures(), "");
+        EXPECT_EQ(Look(), "ffff0000 columns 2 A 19 page 512") << "back to GUI.png";
+        EXPECT_EQ(res::GetManager().GetStats().resourceCount, 6u) << "Extra stays";
+        gfx2d::DestroySpriteRepository();
+        res::DestroyManager();
+        EXPECT_EQ(program.Device()->LiveObjects(), 0);
+    });
+}
+
 }  // namespace
