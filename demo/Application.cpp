@@ -15,6 +15,7 @@
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Manager.h"
 #include "client/Gui/Menu.h"
+#include "client/ResMngr/LiveReload.h"
 #include "client/ResMngr/ResMngr.h"
 #include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
@@ -68,6 +69,14 @@ void Application::OnCreate() {
     res::RegisterD3dResourceTypes();
     res::GetManager().LoadFromFile("Resources.qen");
     gfx2d::GetSpriteRepository().LoadFromFile("Sprites.qen");
+    if (res::IsLiveReloadWanted()) {
+        Log("Application::OnCreate: live reload on");
+        liveReload = std::make_unique<res::LiveReload>();
+        liveReload->AddDocument("Resources.qen", res::LiveReload::kBeforeResources,
+                                [] { res::ReloadResourceDocument("Resources.qen"); });
+        liveReload->AddDocument("Sprites.qen", res::LiveReload::kAfterResources,
+                                [] { gfx2d::GetSpriteRepository().ReloadFromFile("Sprites.qen"); });
+    }
     background = gfx2d::GetSpriteRepository().MustGetSprite("Background");
     gui::Manager::Get().OnCursorChange.Bind(this, &Application::OnCursorChange);
     for (gui::Cursor*& cursor : gui::StandardCursors)
@@ -318,6 +327,7 @@ void Application::OnCursorChange(gui::Cursor* cursor) {
 
 void Application::FrameStep() {
     res::GetManager();
+    if (liveReload) liveReload->OnFrame(frame::GetTime());
     gpu::IDevice* device = frame::GetDevice();
     if (device && !frame::IsDeviceLost()) DrawFrame();
     TakeAutomaticScreenshot();
@@ -348,8 +358,13 @@ void Application::DrawFrame() {
     gui::Manager& gui = gui::Manager::Get();
     gui.Draw();
     gui::Hint* hint = gui.GetCurrentHint();
-    if (hint && typeid(*hint) == typeid(StringHint))
+    if (hint && typeid(*hint) == typeid(StringHint)) {
         DrawStatusLine(*static_cast<StringHint*>(hint));
+    } else if (liveReload && !liveReload->GetFailures().empty()) {
+        // Until the file is fixed; the details are in the log.
+        DrawStatusLine(StringHint("Błąd w pliku " + liveReload->GetFailures().begin()->first +
+                                  " (szczegóły w Log.txt)"));
+    }
     if (draggedChar != 0 && gui::GuiFont) {
         math::VEC2 mouse = frame::GetMousePos();
         std::string text(1, draggedChar);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "client/Framework/Framework.h"
 #include "client/Gui/Cursor.h"
@@ -11,6 +12,9 @@
 
 namespace gfx2d {
 class Sprite;
+}
+namespace res {
+class LiveReload;
 }
 namespace gui {
 class Menu;
@@ -93,4 +97,7 @@ private:
     char draggedChar = 0;
     int screenshots = 0;
     gfx2d::Sprite* background = nullptr;
+    // Reads changed data files while the program runs (Settings.cfg's LiveReload or the
+    // environment's VELDMOOR_LIVE_RELOAD); null when off.
+    std::unique_ptr<res::LiveReload> liveReload;
 };

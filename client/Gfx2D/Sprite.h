@@ -99,6 +99,11 @@ public:
     // Takes ownership; a taken name fails and the sprite is destroyed.
     void AddSprite(Sprite* sprite, const std::string& name);
     Sprite* MustGetSprite(const std::string& name) const;
+    // Reads a changed sprite document whole, and only when it has no error changes the sprites
+    // in place: every Sprite* handed out stays valid and draws with the new definition. New
+    // names are added; sprites the document no longer defines are kept as they were. On an
+    // error (raised as LoadFromFile raises it) nothing changes.
+    void ReloadFromFile(const std::string& fileName);
 
 private:
     std::map<std::string, boost::shared_ptr<Sprite>> sprites_;

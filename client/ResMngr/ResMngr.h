@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "Common/Error.h"
 #include "Common/Format.h"
@@ -44,6 +45,16 @@ public:
     State GetState() const { return state_; }
     const std::string& GetName() const { return name_; }
     float GetLastUsed() const { return lastUsed_; }
+
+    // The files the resource is read from, as they are opened (live reloading watches them).
+    virtual void GetFiles(std::vector<std::string>& /*out*/) const {}
+    // Reads the files again in place, so pointers to the resource stay valid. Raises when a
+    // file is broken, and then keeps what it had.
+    virtual void Reload() {}
+    // Takes the parameters of `fresh`, a new resource of the same kind made from a changed
+    // entry of the resource document, and reloads; false when this kind cannot. Raises as
+    // Reload does, keeping what it had.
+    virtual bool Replace(IResource& /*fresh*/) { return false; }
 
 protected:
     virtual void OnLoad() = 0;
@@ -102,6 +113,10 @@ public:
     void Event(std::uint32_t type);
     Stats GetStats() const;
     void UpdateState(IResource* resource);
+    // Every resource by name.
+    const std::map<std::string, IResource*>& GetResources() const { return resources_; }
+    // Every registered kind with its factory.
+    const std::map<std::string, ResourceFactory>& GetTypes() const { return types_; }
 
     // The clock trimming measures against (the frame time by default); the check and trim
     // intervals start again from its present time.

@@ -16,8 +16,15 @@ public:
     platform::gpu::IEffect* GetEffect() const { return effect_.get(); }
     const std::string& GetFileName() const { return fileName_; }
 
+    void GetFiles(std::vector<std::string>& out) const override { out.push_back(fileName_); }
+    // A created effect is compiled again and replaces the old one only when that worked.
+    void Reload() override;
+    bool Replace(IResource& fresh) override;
+
 protected:
     void OnDeviceCreate() override;
+    // Compiles the file into `out`; raises with the compiler's text.
+    void MakeEffect(std::unique_ptr<platform::gpu::IEffect>& out) const;
     void OnDeviceDestroy() override;
     void OnDeviceRestore() override;
     void OnDeviceInvalidate() override;

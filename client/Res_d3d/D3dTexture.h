@@ -26,8 +26,17 @@ public:
     std::uint32_t GetKeyColor() const { return keyColor_; }
     bool GetMipMaps() const { return mipMaps_; }
 
+    void GetFiles(std::vector<std::string>& out) const override { out.push_back(fileName_); }
+    // A created texture is made again from the file and replaces the old one only when that
+    // worked; one not created reads the file at its next Load anyway.
+    void Reload() override;
+    bool Replace(IResource& fresh) override;
+
 protected:
     void OnDeviceCreate() override;
+    // Makes the texture from the file into `out`; raises with the file's name.
+    void MakeTexture(std::unique_ptr<platform::gpu::ITexture>& out, std::uint32_t& width,
+                     std::uint32_t& height) const;
     void OnDeviceDestroy() override;
 
 private:

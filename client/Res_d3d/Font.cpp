@@ -34,15 +34,58 @@ SharedBuffers& Shared() {
 
 Font::Font(const std::string& name, const std::string& descriptorFile,
            const std::string& textureFile)
-    : D3dResource(name), descriptorFile_(descriptorFile), textureFile_(textureFile) {
+    : D3dResource(name),
+      descriptorFile_(descriptorFile),
+      documentTextureFile_(textureFile),
+      textureFile_(textureFile) {
+    ReadDescriptor(descriptorFile_, metrics_, textureFile_);
+}
+
+void Font::ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
+                          std::string& textureFile) {
     try {
         std::string text;
-        LoadStringFromFile(descriptorFile_, text);
-        ParseFontDescriptor(text, descriptorFile_, metrics_, textureFile_);
+        LoadStringFromFile(descriptorFile, text);
+        ParseFontDescriptor(text, descriptorFile, metrics, textureFile);
     } catch (err::Error& e) {
-        e.Push("Nie można wczytać definicji czcionki z pliku: " + descriptorFile_, ERR_POS);
+        e.Push("Nie można wczytać definicji czcionki z pliku: " + descriptorFile, ERR_POS);
         throw;
     }
+}
+
+void Font::GetFiles(std::vector<std::string>& out) const {
+    out.push_back(descriptorFile_);
+    out.push_back(textureFile_);
+}
+
+void Font::Reload() {
+    auto metrics = std::make_unique<FontMetrics>();
+    std::string textureFile = documentTextureFile_;
+    ReadDescriptor(descriptorFile_, *metrics, textureFile);
+    std::unique_ptr<gpu::ITexture> texture;
+    if (IsCreated() && frame::GetDevice()) MakeTexture(textureFile, texture);
+    metrics_ = *metrics;
+    textureFile_ = textureFile;
+    if (texture) texture_ = std::move(texture);
+}
+
+bool Font::Replace(IResource& fresh) {
+    auto* other = dynamic_cast<Font*>(&fresh);
+    if (!other) return false;
+    if (other->descriptorFile_ == descriptorFile_ &&
+        other->documentTextureFile_ == documentTextureFile_)
+        return true;
+    std::string descriptorFile = descriptorFile_, documentTextureFile = documentTextureFile_;
+    descriptorFile_ = other->descriptorFile_;
+    documentTextureFile_ = other->documentTextureFile_;
+    try {
+        Reload();
+    } catch (...) {
+        descriptorFile_ = descriptorFile;
+        documentTextureFile_ = documentTextureFile;
+        throw;
+    }
+    return true;
 }
 
 Font::~Font() {
@@ -65,11 +108,14 @@ bool Font::HitTest(const std::string& text, unsigned length, float size, float l
 
 // --- Device events ---
 
-void Font::OnDeviceCreate() {
-    gpu::HRESULT result =
-        gpu::CreateTextureFromFile(*frame::GetDevice(), textureFile_, 0, 1, texture_);
+void Font::MakeTexture(const std::string& file, std::unique_ptr<gpu::ITexture>& out) {
+    gpu::HRESULT result = gpu::CreateTextureFromFile(*frame::GetDevice(), file, 0, 1, out);
     if (Failed(result))
-        RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + textureFile_);
+        RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
+}
+
+void Font::OnDeviceCreate() {
+    MakeTexture(textureFile_, texture_);
 }
 
 void Font::OnDeviceDestroy() {

@@ -28,6 +28,13 @@ public:
     const std::string& GetTextureFile() const { return textureFile_; }
     const FontMetrics& GetMetrics() const { return metrics_; }
 
+    // The descriptor and its page.
+    void GetFiles(std::vector<std::string>& out) const override;
+    // Reads the descriptor again and, when the texture exists, makes it again from the page;
+    // the font changes only when both worked.
+    void Reload() override;
+    bool Replace(IResource& fresh) override;
+
     float GetTextWidth(unsigned begin, unsigned end, const std::string& text, float size) const;
     TextExtent MeasureText(const std::string& text, unsigned length, float size, unsigned flags,
                            float width) const;
@@ -64,6 +71,9 @@ private:
 
     void DrawLine(const TextLine& line, float lineX, float top, const std::string& text, float size,
                   unsigned flags, const math::RECTF* clip);
+    static void ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
+                               std::string& textureFile);
+    static void MakeTexture(const std::string& file, std::unique_ptr<platform::gpu::ITexture>& out);
     void AcquireBuffers();
     void ReleaseBuffers();
     void LockBuffers();
@@ -74,6 +84,7 @@ private:
     void ResetCounts();
 
     std::string descriptorFile_;
+    std::string documentTextureFile_;  // the page as the resource document named it, or empty
     std::string textureFile_;
     FontMetrics metrics_;
     std::unique_ptr<platform::gpu::ITexture> texture_;

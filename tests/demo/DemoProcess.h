@@ -50,6 +50,8 @@ public:
     std::string LogText() const;
     std::string ErrorLog() const;
     const std::string& WindowId() const { return window_; }
+    // The program's working folder: its copy of data/.
+    const TempDir& Dir() const { return dir_; }
 
 private:
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
