@@ -3,27 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "client/Framework/Framework.h"
+#include "tests/support/DefaultSettings.h"
 
 namespace test {
 
-const char* const kDefaultSettings =
-    "BackBufferWidth = 800\n"
-    "BackBufferHeight = 600\n"
-    "RefreshRate = 0\n"
-    "BackBufferFormat = X8R8G8B8\n"
-    "BackBufferCount = 1\n"
-    "MultiSampleType = NONE\n"
-    "MultiSampleQuality = 0\n"
-    "SwapEffect = DISCARD\n"
-    "FullScreen = false\n"
-    "EnableAutoDepthStencil = false\n"
-    "AutoDepthStencilFormat = UNKNOWN\n"
-    "DiscardDepthStencil = false\n"
-    "LockableBackBuffer = false\n"
-    "PresentationInverval = DEFAULT\n"
-    "Adapter = DEFAULT\n"
-    "DeviceType = HAL\n"
-    "VertexProcessing = AUTO\n";
+const char* const kDefaultSettings = kNullPlatformSettings;
 
 NullProgram::NullProgram(const std::string& settings)
     : previousDirectory_(std::filesystem::current_path()) {

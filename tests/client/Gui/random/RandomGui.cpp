@@ -43,6 +43,7 @@
 #include "platform/null/NullDevice.h"
 #include "platform/null/NullDirect3D.h"
 #include "platform/null/NullWindowSystem.h"
+#include "tests/support/DefaultSettings.h"
 
 namespace test {
 
@@ -58,25 +59,6 @@ using platform::null::MouseButton;
 constexpr std::uint32_t kChangeKey = 0xFF;
 constexpr int kTraceFrames = 12;
 constexpr int kSettleFrames = 3;
-
-const char* const kSettingsFile =
-    "BackBufferWidth = 800\n"
-    "BackBufferHeight = 600\n"
-    "RefreshRate = 0\n"
-    "BackBufferFormat = X8R8G8B8\n"
-    "BackBufferCount = 1\n"
-    "MultiSampleType = NONE\n"
-    "MultiSampleQuality = 0\n"
-    "SwapEffect = DISCARD\n"
-    "FullScreen = false\n"
-    "EnableAutoDepthStencil = false\n"
-    "AutoDepthStencilFormat = UNKNOWN\n"
-    "DiscardDepthStencil = false\n"
-    "LockableBackBuffer = false\n"
-    "PresentationInverval = DEFAULT\n"
-    "Adapter = DEFAULT\n"
-    "DeviceType = HAL\n"
-    "VertexProcessing = AUTO\n";
 
 class Bytes {
 public:
@@ -292,7 +274,7 @@ RandomGuiResult Harness::Run() {
         for (const auto& entry : fs::directory_iterator(VELDMOOR_DATA_DIR))
             fs::copy(entry.path(), path / entry.path().filename(),
                      fs::copy_options::overwrite_existing);
-        std::ofstream(path / "Settings.cfg", std::ios::binary) << kSettingsFile;
+        std::ofstream(path / "Settings.cfg", std::ios::binary) << test::kNullPlatformSettings;
         return path;
     }();
     fs::path previous = fs::current_path();
