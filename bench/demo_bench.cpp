@@ -87,19 +87,33 @@ void StartupToFirstFrame(benchmark::State& state, bool real) {
 }
 
 // Times the frames of `desktop` after `setUp` has run in the first one and everything has had
-// three frames to load, with the draw calls and primitives per frame as counters.
+// three frames to load, with the draw calls, primitives and vertex and index bytes uploaded per
+// frame as counters.
 void MeasureFrames(benchmark::State& state, Desktop& desktop, const std::function<void()>& setUp) {
     int frames = 0;
     double draws = 0, primitives = 0;
+    std::uint64_t uploadedFrom = 0, uploadedTo = 0;
     desktop.Run([&] {
-        if (frames++ == 0) setUp();
-        if (frames < 4) return true;
+        if (frames++ == 0) {
+            // The null device's call record is for tests; users' frames do not keep one.
+            if (auto* null = dynamic_cast<platform::null::NullDevice*>(frame::GetDevice()))
+                null->Record().enabled = false;
+            setUp();
+        }
+        std::uint64_t uploaded = frame::GetDevice()->GetCounters().uploadedBytes;
+        if (frames < 4) {
+            uploadedFrom = uploadedTo = uploaded;
+            return true;
+        }
+        uploadedTo = uploaded;
         draws += frame::GetDrawCount();
         primitives += frame::GetPrimitiveCount();
         return state.KeepRunning();
     });
     state.counters["draws/frame"] = draws / std::max(1, frames - 4);
     state.counters["primitives/frame"] = primitives / std::max(1, frames - 4);
+    state.counters["uploaded_bytes/frame"] =
+        static_cast<double>(uploadedTo - uploadedFrom) / std::max(1, frames - 4);
 }
 
 gui::Menu* MainMenu() {

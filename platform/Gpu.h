@@ -177,6 +177,9 @@ struct DeviceCounters {
     std::uint64_t presents = 0;
     std::uint64_t resets = 0;
     std::uint64_t clears = 0;
+    // Vertex and index bytes handed to the GPU: the ranges unlocked in buffers (after a
+    // read-only lock nothing) and the data of draws from memory.
+    std::uint64_t uploadedBytes = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -185,6 +188,9 @@ struct DeviceCounters {
 class ITexture {
 public:
     virtual ~ITexture() = default;
+    // The device side that made this object (null for objects no device made): lets a device
+    // recognise its own objects on every call without a type query.
+    virtual const void* Maker() const { return nullptr; }
     virtual std::uint32_t GetLevelCount() const = 0;
     virtual HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc& out) const = 0;
     // Pixels are 32-bit 0xAARRGGBB values (bytes B, G, R, A in memory) for A8R8G8B8 and
@@ -196,6 +202,7 @@ public:
 class IVertexBuffer {
 public:
     virtual ~IVertexBuffer() = default;
+    virtual const void* Maker() const { return nullptr; }
     // size 0 locks from `offset` to the end. D3DLOCK_DISCARD: the old contents are dropped.
     virtual HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data,
                          std::uint32_t flags) = 0;
@@ -206,6 +213,7 @@ public:
 class IIndexBuffer {
 public:
     virtual ~IIndexBuffer() = default;
+    virtual const void* Maker() const { return nullptr; }
     virtual HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data,
                          std::uint32_t flags) = 0;
     virtual HRESULT Unlock() = 0;
@@ -257,7 +265,8 @@ public:
 
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
-    virtual HRESULT Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) = 0;
+    virtual HRESULT Clear(std::uint32_t flags, std::uint32_t argb, float z,
+                          std::uint32_t stencil) = 0;
     virtual HRESULT SetRenderState(std::uint32_t state, std::uint32_t value) = 0;
     virtual HRESULT SetSamplerState(std::uint32_t sampler, std::uint32_t type,
                                     std::uint32_t value) = 0;
@@ -276,18 +285,16 @@ public:
                                          std::uint32_t primitiveCount) = 0;
     // Indexed triangle lists from memory, in the format set by SetFVF.
     virtual HRESULT DrawIndexedPrimitiveUP(std::uint32_t type, std::uint32_t minIndex,
-                                           std::uint32_t numVertices,
-                                           std::uint32_t primitiveCount, const void* indices,
-                                           std::uint32_t indexFormat, const void* vertices,
-                                           std::uint32_t stride) = 0;
+                                           std::uint32_t numVertices, std::uint32_t primitiveCount,
+                                           const void* indices, std::uint32_t indexFormat,
+                                           const void* vertices, std::uint32_t stride) = 0;
 
     // `levels` 0 makes the full mip chain. Formats A8R8G8B8 and X8R8G8B8.
     virtual HRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                   std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
                                   std::unique_ptr<ITexture>& out) = 0;
-    virtual HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage,
-                                       std::uint32_t fvf, std::uint32_t pool,
-                                       std::unique_ptr<IVertexBuffer>& out) = 0;
+    virtual HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                                       std::uint32_t pool, std::unique_ptr<IVertexBuffer>& out) = 0;
     virtual HRESULT CreateIndexBuffer(std::uint32_t length, std::uint32_t usage,
                                       std::uint32_t format, std::uint32_t pool,
                                       std::unique_ptr<IIndexBuffer>& out) = 0;

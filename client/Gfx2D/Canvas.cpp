@@ -124,6 +124,20 @@ void Canvas::EndAction() {
     }
 }
 
+// Quad q is vertices 4q (left top), 4q + 1 (right top), 4q + 2 (left bottom) and 4q + 3 (right
+// bottom), drawn as the triangles (0, 1, 2) and (2, 1, 3): one pattern for every batch.
+const std::uint16_t* Canvas::QuadIndices() {
+    static const std::vector<std::uint16_t> pattern = [] {
+        std::vector<std::uint16_t> indices;
+        indices.reserve(std::size_t{MAX_CANVAS_QUADS} * 6);
+        for (unsigned q = 0; q < MAX_CANVAS_QUADS; ++q)
+            for (unsigned i : {0u, 1u, 2u, 2u, 1u, 3u})
+                indices.push_back(static_cast<std::uint16_t>(4 * q + i));
+        return indices;
+    }();
+    return pattern.data();
+}
+
 void Canvas::SendBatch() {
     gpu::IEffect* fx;
     if (sprite_) {
@@ -142,7 +156,7 @@ void Canvas::SendBatch() {
     device.SetFVF(gpu::kFvfColoredTextured);
     gpu::HRESULT result = device.DrawIndexedPrimitiveUP(
         gpu::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(vertices_.size()), 2 * quadCount_,
-        indices_.data(), gpu::D3DFMT_INDEX16, vertices_.data(), sizeof(Vertex));
+        QuadIndices(), gpu::D3DFMT_INDEX16, vertices_.data(), sizeof(Vertex));
     if (Failed(result)) {
         fx->EndPass();
         fx->End();
@@ -162,7 +176,6 @@ void Canvas::Flush() {
 
 void Canvas::DiscardBatch() {
     vertices_.clear();  // keeps the allocation: steady drawing allocates nothing
-    indices_.clear();
     quadCount_ = 0;
 }
 
@@ -275,6 +288,14 @@ void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint
     if (element == ELEMENT_NONE) return;
     TexCoords tc;
     if (!sprite_->GetElementCoords(element, tc)) return;
+    if (tileX == 0 && tileY == 0) {
+        // Stretched over the piece: one quad that is the piece, nothing to cut but by the clip
+        // already in force.
+        math::VEC2 t = GetTranslation();
+        AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y,
+                CurrentColor(), Sprite::ApplyTransform(tc, flags));
+        return;
+    }
     PushClip(rect);
     math::VEC2 t = GetTranslation();
     float left = rect.left + t.x, top = rect.top + t.y, right = rect.right + t.x,
@@ -347,13 +368,10 @@ void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint
     if (quadCount_ == MAX_CANVAS_QUADS) SendBatch();
     // Each vertex goes in straight from registers: building whole vertices elsewhere and
     // copying them in made the copies wait on the stores that had just built them.
-    auto n = static_cast<std::uint16_t>(vertices_.size());
     vertices_.push_back(Vertex{x0, y0, 1.0f, color, u[0], v[0]});
     vertices_.push_back(Vertex{x1, y0, 1.0f, color, u[1], v[1]});
     vertices_.push_back(Vertex{x0, y1, 1.0f, color, u[2], v[2]});
     vertices_.push_back(Vertex{x1, y1, 1.0f, color, u[3], v[3]});
-    for (int i : {0, 1, 2, 2, 1, 3})
-        indices_.push_back(static_cast<std::uint16_t>(n + i));
     ++quadCount_;
 }
 

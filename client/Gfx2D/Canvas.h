@@ -88,6 +88,7 @@ private:
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
     void SendBatch();
+    static const std::uint16_t* QuadIndices();
     // Opens the text action with the current colour and font; the text's origin, translated.
     math::VEC2 BeginText(float x, float y);
     std::uint32_t CurrentColor() const;
@@ -104,7 +105,6 @@ private:
     res::Font* font_ = nullptr;
     Action action_ = kNone;
     std::vector<Vertex> vertices_;
-    std::vector<std::uint16_t> indices_;
     unsigned quadCount_ = 0;
 };
 

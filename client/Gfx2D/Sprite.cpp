@@ -43,7 +43,9 @@ bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
         const Rect& r = rects[element];
         left = r.left, top = r.top, right = r.right, bottom = r.bottom;
     }
-    texture_->Load();
+    // Only the size is needed here; the batch that draws the element loads the texture (and
+    // marks it used) once, instead of every element asking the manager's clock.
+    if (texture_->GetState() == res::IResource::Unloaded) texture_->Load();
     float w = static_cast<float>(texture_->GetWidth());
     float h = static_cast<float>(texture_->GetHeight());
     if (w <= 0 || h <= 0) return false;  // the texture could not be made

@@ -2,6 +2,7 @@
 #include "client/Res_d3d/Font.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Common/Config/QenReader.h"
@@ -18,16 +19,39 @@ constexpr std::uint32_t kVertexBufferBytes = MAX_FONT_QUADS * 4 * 20;  // 160 00
 constexpr std::uint32_t kIndexBufferBytes = MAX_FONT_QUADS * 6 * 2;    // 24 000
 
 // One pair of buffers for all fonts; they live while some font holds a reference, and go when
-// the last holder is invalidated, so that a device reset finds none.
+// the last holder is invalidated, so that a device reset finds none. The index buffer holds the
+// quad pattern for MAX_FONT_QUADS quads, written once; the vertex buffer takes the runs one
+// after another from `cursor` (a lock that overwrites nothing a draw may still read), and starts
+// over at 0 with a discarding lock when the rest is too short.
 struct SharedBuffers {
     std::unique_ptr<gpu::IVertexBuffer> vertices;
     std::unique_ptr<gpu::IIndexBuffer> indices;
+    std::uint32_t cursor = 0;
     int users = 0;
 };
 
 SharedBuffers& Shared() {
     static SharedBuffers buffers;
     return buffers;
+}
+
+// Quad q is vertices 4q (left top), 4q + 1 (right top), 4q + 2 (left bottom), 4q + 3 (right
+// bottom), drawn as the triangles (0, 1, 3) and (0, 3, 2).
+gpu::HRESULT WriteQuadIndices(gpu::IIndexBuffer& buffer) {
+    void* data = nullptr;
+    gpu::HRESULT result = buffer.Lock(0, 0, &data, 0);
+    if (Failed(result)) return result;
+    auto* i = static_cast<std::uint16_t*>(data);
+    for (unsigned q = 0; q < MAX_FONT_QUADS; ++q, i += 6) {
+        auto n = static_cast<std::uint16_t>(4 * q);
+        i[0] = n;
+        i[1] = static_cast<std::uint16_t>(n + 1);
+        i[2] = static_cast<std::uint16_t>(n + 3);
+        i[3] = n;
+        i[4] = static_cast<std::uint16_t>(n + 3);
+        i[5] = static_cast<std::uint16_t>(n + 2);
+    }
+    return buffer.Unlock();
 }
 
 }  // namespace
@@ -133,7 +157,7 @@ void Font::OnDeviceInvalidate() {
 }
 
 void Font::ResetCounts() {
-    quadCount_ = vertexCount_ = indexCount_ = 0;
+    pending_.clear();  // keeps the allocation
 }
 
 // --- Buffers ---
@@ -151,10 +175,13 @@ void Font::AcquireBuffers() {
         result = device.CreateIndexBuffer(
             kIndexBufferBytes, gpu::D3DUSAGE_DYNAMIC | gpu::D3DUSAGE_WRITEONLY, gpu::D3DFMT_INDEX16,
             gpu::D3DPOOL_DEFAULT, shared.indices);
+        if (!Failed(result)) result = WriteQuadIndices(*shared.indices);
         if (Failed(result)) {
+            shared.indices.reset();
             shared.vertices.reset();
             RAISE(err::DirectX, result, "Nie można utworzyć bufora indeksów czcionki");
         }
+        shared.cursor = 0;
     }
     ++shared.users;
     holdsBuffers_ = true;
@@ -170,39 +197,32 @@ void Font::ReleaseBuffers() {
     }
 }
 
-void Font::LockBuffers() {
+void Font::FlushBatch() {
+    if (pending_.empty()) return;
     SharedBuffers& shared = Shared();
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    gpu::HRESULT result = shared.vertices->Lock(0, 0, &vertices, gpu::D3DLOCK_DISCARD);
-    if (!Failed(result)) {
-        result = shared.indices->Lock(0, 0, &indices, gpu::D3DLOCK_DISCARD);
-        if (Failed(result)) shared.vertices->Unlock();
+    auto quads = static_cast<std::uint32_t>(pending_.size() / 4);
+    auto bytes = static_cast<std::uint32_t>(pending_.size() * sizeof(Vertex));
+    std::uint32_t flags = gpu::D3DLOCK_NOOVERWRITE;
+    if (bytes > shared.vertices->GetLength() - shared.cursor) {
+        shared.cursor = 0;
+        flags = gpu::D3DLOCK_DISCARD;
     }
-    if (Failed(result))
+    void* data = nullptr;
+    gpu::HRESULT result = shared.vertices->Lock(shared.cursor, bytes, &data, flags);
+    if (Failed(result)) {
+        ResetCounts();
         RAISE(err::DirectX, result,
               "Nie można zablokować bufora wierzchołków do rysowania czcionki");
-    lockedVertices_ = static_cast<Vertex*>(vertices);
-    lockedIndices_ = static_cast<std::uint16_t*>(indices);
-}
-
-void Font::UnlockBuffers() {
-    if (!lockedVertices_) return;
-    Shared().vertices->Unlock();
-    Shared().indices->Unlock();
-    lockedVertices_ = nullptr;
-    lockedIndices_ = nullptr;
-}
-
-void Font::FlushBatch() {
-    if (quadCount_ == 0) return;
-    SharedBuffers& shared = Shared();
+    }
+    std::memcpy(data, pending_.data(), bytes);
+    shared.vertices->Unlock();
     gpu::IDevice& device = *frame::GetDevice();
     device.SetIndices(shared.indices.get());
-    device.SetStreamSource(0, shared.vertices.get(), 0, sizeof(Vertex));
+    device.SetStreamSource(0, shared.vertices.get(), shared.cursor, sizeof(Vertex));
     device.SetFVF(gpu::kFvfTextured);
-    device.DrawIndexedPrimitive(gpu::D3DPT_TRIANGLELIST, 0, 0, 4 * quadCount_, 0, 2 * quadCount_);
-    frame::CountDraw(static_cast<int>(2 * quadCount_));
+    device.DrawIndexedPrimitive(gpu::D3DPT_TRIANGLELIST, 0, 0, 4 * quads, 0, 2 * quads);
+    frame::CountDraw(static_cast<int>(2 * quads));
+    shared.cursor += bytes;
     ResetCounts();
 }
 
@@ -214,11 +234,7 @@ void Font::AddQuad(float left, float top, float right, float bottom, float uMin,
         if (left > clip->right || right < clip->left || top > clip->bottom || bottom < clip->top)
             return;
     }
-    if (quadCount_ == MAX_FONT_QUADS) {
-        UnlockBuffers();
-        FlushBatch();
-        LockBuffers();
-    }
+    if (pending_.size() == 4 * MAX_FONT_QUADS) FlushBatch();
     if (clip && !(left >= clip->left && right <= clip->right && top >= clip->top &&
                   bottom <= clip->bottom)) {
         float l = std::max(left, clip->left), t = std::max(top, clip->top);
@@ -231,22 +247,13 @@ void Font::AddQuad(float left, float top, float right, float bottom, float uMin,
         left = l, top = t, right = r, bottom = b;
         uMin = u0, uMax = u1, vMin = v0, vMax = v1;
     }
-    Vertex* v = lockedVertices_ + vertexCount_;
+    std::size_t n = pending_.size();
+    pending_.resize(n + 4);
+    Vertex* v = pending_.data() + n;
     v[0] = {left, top, 1.0f, uMin, vMin};
     v[1] = {right, top, 1.0f, uMax, vMin};
     v[2] = {left, bottom, 1.0f, uMin, vMax};
     v[3] = {right, bottom, 1.0f, uMax, vMax};
-    auto n = static_cast<std::uint16_t>(vertexCount_);
-    std::uint16_t* i = lockedIndices_ + indexCount_;
-    i[0] = n;
-    i[1] = static_cast<std::uint16_t>(n + 1);
-    i[2] = static_cast<std::uint16_t>(n + 3);
-    i[3] = n;
-    i[4] = static_cast<std::uint16_t>(n + 3);
-    i[5] = static_cast<std::uint16_t>(n + 2);
-    vertexCount_ += 4;
-    indexCount_ += 6;
-    ++quadCount_;
 }
 
 void Font::DrawLine(const TextLine& line, float lineX, float top, const std::string& text,
@@ -290,7 +297,7 @@ void Font::LayOut(const std::string& text, unsigned begin, unsigned end, float s
 void Font::DrawLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
                      float size, unsigned flags, const math::RECTF* clip) {
     AcquireBuffers();
-    LockBuffers();
+    ResetCounts();
     try {
         auto lineX = [&](const TextLine& line) {
             if (flags & TEXT_LEFT) return x;
@@ -307,11 +314,9 @@ void Font::DrawLines(float x, float y, const std::string& text, const std::vecto
             top += size;
         }
     } catch (...) {
-        UnlockBuffers();
         ResetCounts();
         throw;
     }
-    UnlockBuffers();
     FlushBatch();
 }
 

@@ -76,8 +76,6 @@ private:
     static void MakeTexture(const std::string& file, std::unique_ptr<platform::gpu::ITexture>& out);
     void AcquireBuffers();
     void ReleaseBuffers();
-    void LockBuffers();
-    void UnlockBuffers();
     void FlushBatch();
     void AddQuad(float left, float top, float right, float bottom, float uMin, float vMin,
                  float uMax, float vMax, const math::RECTF* clip);
@@ -88,12 +86,9 @@ private:
     std::string textureFile_;
     FontMetrics metrics_;
     std::unique_ptr<platform::gpu::ITexture> texture_;
-    Vertex* lockedVertices_ = nullptr;
-    std::uint16_t* lockedIndices_ = nullptr;
+    // The quads of the run being drawn; they go to the shared vertex buffer at the flush.
+    std::vector<Vertex> pending_;
     bool holdsBuffers_ = false;
-    unsigned quadCount_ = 0;
-    unsigned vertexCount_ = 0;
-    unsigned indexCount_ = 0;
     std::vector<TextLine> lines_;  // DrawText's layout, kept for its allocation
 };
 

@@ -1,6 +1,8 @@
 // GL buffer objects behind the device's vertex and index buffers.
 #include "platform/gl/GlBuffers.h"
 
+#include <cstring>
+
 #include "platform/gl/GlCheck.h"
 
 namespace platform::gl {
@@ -22,14 +24,25 @@ GlBuffer<Kind>::~GlBuffer() {
 }
 
 template <class Kind>
-void GlBuffer<Kind>::Upload(std::uint32_t offset, std::uint32_t size, bool discard) {
+void GlBuffer<Kind>::Upload(std::uint32_t offset, std::uint32_t size, std::uint32_t lockFlags) {
     if (this->Store().Tracker()->device == nullptr) return;
     glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-    if (discard)
+    if (lockFlags & gpu::D3DLOCK_DISCARD)
         glBufferData(GL_COPY_WRITE_BUFFER, this->Store().Length(), nullptr, GL_STREAM_DRAW);
-    if (size > 0)
-        glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, this->Store().Bytes() + offset);
-    CheckGl("glBufferSubData");
+    if (size == 0) return;
+    const std::uint8_t* bytes = this->Store().Bytes() + offset;
+    void* mapped = nullptr;
+    if (lockFlags != 0)
+        mapped = glMapBufferRange(
+            GL_COPY_WRITE_BUFFER, offset, size,
+            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (mapped != nullptr) {
+        std::memcpy(mapped, bytes, size);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    } else {
+        glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, bytes);
+    }
+    CheckGl("GlBuffer::Upload");
 }
 
 template class GlBuffer<gpu::IVertexBuffer>;

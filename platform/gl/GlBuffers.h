@@ -1,6 +1,6 @@
 // Vertex and index buffers of the GL device: a GL buffer object fed from the bytes kept in
-// memory at each unlock; a discarding lock orphans the old storage so that a draw still using
-// it is never waited for.
+// memory at each unlock; a discarding lock orphans the old storage and a no-overwrite lock
+// writes unsynchronised, so that a draw still using the buffer is never waited for.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -21,7 +21,7 @@ public:
     GLuint Name() const { return name_; }
 
 protected:
-    void Upload(std::uint32_t offset, std::uint32_t size, bool discard) override;
+    void Upload(std::uint32_t offset, std::uint32_t size, std::uint32_t lockFlags) override;
 
 private:
     GLuint name_ = 0;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gl/GlBuffers.h"
 #include "platform/gl/GlCheck.h"
@@ -140,8 +141,8 @@ GlDevice::GlDevice(SDL_Window* window, void* context) : window_(window), context
     SDL_GL_MakeCurrent(window_, context_);
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
-    glGenBuffers(1, &streamVertices_);
-    glGenBuffers(1, &streamIndices_);
+    glGenBuffers(1, &streamVertices_.name);
+    glGenBuffers(1, &streamIndices_.name);
     glGenSamplers(static_cast<GLsizei>(kSamplers), samplers_);
     std::string log;
     colourProgram_ = BuildProgram(kColourSource, log);
@@ -159,8 +160,8 @@ GlDevice::~GlDevice() {
     glDeleteProgram(colourProgram_);
     glDeleteProgram(texturedProgram_);
     glDeleteSamplers(static_cast<GLsizei>(kSamplers), samplers_);
-    glDeleteBuffers(1, &streamVertices_);
-    glDeleteBuffers(1, &streamIndices_);
+    glDeleteBuffers(1, &streamVertices_.name);
+    glDeleteBuffers(1, &streamIndices_.name);
     glDeleteVertexArrays(1, &vertexArray_);
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
@@ -420,6 +421,29 @@ void GlDevice::SetVertexAttributes(const gpu::FvfLayout& layout, std::uint32_t s
     }
 }
 
+std::uintptr_t GlDevice::Stream(StreamRing& ring, GLenum target, const void* data,
+                                std::size_t bytes, std::size_t align) {
+    constexpr std::size_t kFirstSize = 1u << 20;
+    glBindBuffer(target, ring.name);
+    std::size_t at = (ring.cursor + align - 1) / align * align;
+    if (bytes > ring.size || at > ring.size - bytes) {
+        ring.size = std::max({ring.size, bytes, kFirstSize});
+        glBufferData(target, static_cast<GLsizeiptr>(ring.size), nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    void* mapped = glMapBufferRange(
+        target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (mapped != nullptr) {
+        std::memcpy(mapped, data, bytes);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+    }
+    ring.cursor = at + bytes;
+    return at;
+}
+
 void GlDevice::Draw(const DrawRequest& request) {
     if (request.effect != nullptr) {
         auto* effect = static_cast<GlEffect*>(request.effect);
@@ -448,12 +472,10 @@ void GlDevice::Draw(const DrawRequest& request) {
                             std::size_t{request.minIndex} * request.stride;
         std::size_t bytes =
             std::size_t{request.numVertices - 1} * request.stride + request.layout.size;
-        glBindBuffer(GL_ARRAY_BUFFER, streamVertices_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), first, GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(count) * (request.indices32 ? 4 : 2), request.indices,
-                     GL_STREAM_DRAW);
+        vertexOffset = Stream(streamVertices_, GL_ARRAY_BUFFER, first, bytes, 4);
+        std::size_t indexSize = request.indices32 ? 4 : 2;
+        indexOffset = Stream(streamIndices_, GL_ELEMENT_ARRAY_BUFFER, request.indices,
+                             std::size_t(count) * indexSize, indexSize);
         baseVertex = -static_cast<GLint>(request.minIndex);
     }
     SetVertexAttributes(request.layout, request.stride, vertexOffset);

@@ -53,6 +53,19 @@ private:
     void UseBuiltinProgram(const DrawRequest& request);
     void SetVertexAttributes(const gpu::FvfLayout& layout, std::uint32_t stride,
                              std::uintptr_t offset);
+    // A buffer that draws from memory are written into one after another, each draw's data
+    // where the last one's ended (no wait on draws still reading what lies before it); when
+    // the rest is too short the buffer's storage is given up for new (a discard) and writing
+    // starts over at 0.
+    struct StreamRing {
+        GLuint name = 0;
+        std::size_t size = 0;
+        std::size_t cursor = 0;
+    };
+    // Copies `bytes` of `data` into `ring` (bound to `target`) at a multiple of `align`; the
+    // offset written at.
+    static std::uintptr_t Stream(StreamRing& ring, GLenum target, const void* data,
+                                 std::size_t bytes, std::size_t align);
     void UpdateBlend();
     void UpdateFilters(std::uint32_t sampler);
 
@@ -60,8 +73,8 @@ private:
     void* context_;
     GlBackBuffer backBuffer_;
     GLuint vertexArray_ = 0;
-    GLuint streamVertices_ = 0;  // draws from memory copy their data here
-    GLuint streamIndices_ = 0;
+    StreamRing streamVertices_;  // draws from memory copy their data here
+    StreamRing streamIndices_;
     GLuint samplers_[kSamplers] = {};
     GLuint colourProgram_ = 0;    // built-in: vertex colour
     GLuint texturedProgram_ = 0;  // built-in: vertex colour x stage-0 texture

@@ -186,8 +186,10 @@ const Matrix& DeviceBase::Transform(std::uint32_t which) const {
 }
 
 TextureBase* DeviceBase::OwnTexture(ITexture* texture) const {
-    auto* own = dynamic_cast<TextureBase*>(texture);
-    return own != nullptr && own->Tracker() == tracker_.get() ? own : nullptr;
+    // Only TextureBase answers Maker() with a tracker, and only this device's with this one.
+    return texture != nullptr && texture->Maker() == tracker_.get()
+               ? static_cast<TextureBase*>(texture)
+               : nullptr;
 }
 
 HRESULT DeviceBase::SetTexture(std::uint32_t stage, ITexture* texture) {
@@ -208,9 +210,8 @@ HRESULT DeviceBase::SetFVF(std::uint32_t fvf) {
 HRESULT DeviceBase::SetStreamSource(std::uint32_t stream, IVertexBuffer* buffer,
                                     std::uint32_t offsetBytes, std::uint32_t stride) {
     if (stream != 0) return D3DERR_INVALIDCALL;
-    auto* own = dynamic_cast<VertexBufferBase*>(buffer);
-    if (buffer != nullptr && (own == nullptr || own->Store().Tracker() != tracker_.get()))
-        return D3DERR_INVALIDCALL;
+    if (buffer != nullptr && buffer->Maker() != tracker_.get()) return D3DERR_INVALIDCALL;
+    auto* own = static_cast<VertexBufferBase*>(buffer);
     streamSource_ = own;
     streamOffset_ = offsetBytes;
     streamStride_ = stride;
@@ -218,9 +219,8 @@ HRESULT DeviceBase::SetStreamSource(std::uint32_t stream, IVertexBuffer* buffer,
 }
 
 HRESULT DeviceBase::SetIndices(IIndexBuffer* buffer) {
-    auto* own = dynamic_cast<IndexBufferBase*>(buffer);
-    if (buffer != nullptr && (own == nullptr || own->Store().Tracker() != tracker_.get()))
-        return D3DERR_INVALIDCALL;
+    if (buffer != nullptr && buffer->Maker() != tracker_.get()) return D3DERR_INVALIDCALL;
+    auto* own = static_cast<IndexBufferBase*>(buffer);
     indices_ = own;
     return D3D_OK;
 }
@@ -232,6 +232,7 @@ HRESULT DeviceBase::SetIndices(IIndexBuffer* buffer) {
 // vertices given (`vertexLimit` of them counted from the base vertex), so that no draw reads
 // past a buffer.
 HRESULT DeviceBase::CheckIndices(const DrawRequest& request, std::uint32_t vertexLimit) const {
+#if VELDMOOR_CHECK_DRAWS
     std::uint64_t end = std::uint64_t{request.minIndex} + request.numVertices;
     std::uint32_t count = request.primitiveCount * 3;
     const auto* bytes = static_cast<const std::uint8_t*>(request.indices);
@@ -248,6 +249,10 @@ HRESULT DeviceBase::CheckIndices(const DrawRequest& request, std::uint32_t verte
         std::int64_t vertex = std::int64_t{request.baseVertex} + index;
         if (vertex < 0 || vertex >= vertexLimit) return D3DERR_INVALIDCALL;
     }
+#else
+    (void)request;
+    (void)vertexLimit;
+#endif
     return D3D_OK;
 }
 
@@ -312,6 +317,8 @@ HRESULT DeviceBase::DrawIndexedPrimitiveUP(std::uint32_t type, std::uint32_t min
     request.effect = activeEffect_;
     request.texture = textures_[0];
     ++counters_.drawCalls;
+    tracker_->uploadedBytes += std::uint64_t{numVertices - 1} * stride + request.layout.size +
+                               std::uint64_t{primitiveCount} * 3 * (request.indices32 ? 4 : 2);
     counters_.primitives += primitiveCount;
     if (CanDraw()) Draw(request);
     // As on Direct3D, a draw from memory leaves no stream source and no index buffer bound.

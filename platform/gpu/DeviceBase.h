@@ -59,7 +59,10 @@ public:
     HRESULT CreateEffect(const std::string& source, std::unique_ptr<IEffect>& out,
                          std::string& errors) override;
     void SimulateDeviceLoss() override { lost_ = true; }
-    const DeviceCounters& GetCounters() const override { return counters_; }
+    const DeviceCounters& GetCounters() const override {
+        counters_.uploadedBytes = tracker_->uploadedBytes;
+        return counters_;
+    }
     // Textures, buffers and effects made by this device and not yet released (leak checks).
     int LiveObjects() const { return tracker_->liveObjects; }
 
@@ -133,6 +136,8 @@ protected:
 private:
     void ResetState();
     TextureBase* OwnTexture(ITexture* texture) const;
+    // Walks every index of a draw: in debug and sanitizer builds only, where it catches our own
+    // faults; release builds trust the engine's indices.
     HRESULT CheckIndices(const DrawRequest& request, std::uint32_t vertexLimit) const;
 
     std::shared_ptr<ResourceTracker> tracker_;
@@ -141,7 +146,7 @@ private:
     bool lostReported_ = false;  // TestCooperativeLevel has said DEVICELOST once
     bool unusable_ = false;      // a reset failed
     bool inScene_ = false;
-    DeviceCounters counters_;
+    mutable DeviceCounters counters_;  // uploadedBytes is the tracker's, copied when asked
 
     std::map<std::uint32_t, std::uint32_t> renderStates_;
     std::map<std::uint32_t, std::uint32_t> samplerStates_[kSamplers];

@@ -79,10 +79,7 @@ HRESULT EffectBase::SetTexture(const std::string& name, ITexture* texture) {
     EffectParameter* parameter = Find(name);
     if (parameter == nullptr || parameter->type != ParameterType::kSampler)
         return D3DERR_INVALIDCALL;
-    if (texture != nullptr) {
-        auto* own = dynamic_cast<TextureBase*>(texture);
-        if (own == nullptr || own->Tracker() != tracker_.get()) return D3DERR_INVALIDCALL;
-    }
+    if (texture != nullptr && texture->Maker() != tracker_.get()) return D3DERR_INVALIDCALL;
     parameter->texture = texture;
     OnCall("SetTexture", parameter);
     return D3D_OK;

@@ -24,6 +24,7 @@ struct ResourceTracker {
     int defaultPoolObjects = 0;    // a Reset fails while this is above 0
     int liveObjects = 0;           // textures, buffers and effects not yet released
     std::uint64_t textureBytes = 0;
+    std::uint64_t uploadedBytes = 0;  // vertex and index bytes handed over (DeviceCounters)
     std::vector<EffectBase*> effects;
 };
 
@@ -49,6 +50,7 @@ public:
     const std::vector<std::uint32_t>& Pixels(std::uint32_t level) const { return levels_[level]; }
     std::uint32_t Format() const { return format_; }
     const ResourceTracker* Tracker() const { return tracker_.get(); }
+    const void* Maker() const override { return tracker_.get(); }
     std::uint64_t Bytes() const { return bytes_; }
 
 protected:
@@ -83,6 +85,7 @@ public:
     std::uint32_t Length() const { return static_cast<std::uint32_t>(bytes_.size()); }
     const std::uint8_t* Bytes() const { return bytes_.data(); }
     bool IsLocked() const { return locked_; }
+    std::uint32_t LockFlags() const { return lockFlags_; }  // of the last lock
     const ResourceTracker* Tracker() const { return tracker_.get(); }
     ResourceTracker& MutableTracker() { return *tracker_; }
 
@@ -111,17 +114,24 @@ public:
         std::uint32_t offset = 0, size = 0;
         bool discard = false;
         HRESULT result = store_.Unlock(offset, size, discard);
-        if (result == D3D_OK && (size > 0 || discard)) Upload(offset, size, discard);
+        if (result == D3D_OK && (size > 0 || discard)) {
+            store_.MutableTracker().uploadedBytes += size;
+            Upload(offset, size,
+                   discard ? D3DLOCK_DISCARD : store_.LockFlags() & D3DLOCK_NOOVERWRITE);
+        }
         return result;
     }
     std::uint32_t GetLength() const override { return store_.Length(); }
+    const void* Maker() const override { return store_.Tracker(); }
 
     const BufferStore& Store() const { return store_; }
     // The vertex format given at creation, or the index format.
     std::uint32_t Format() const { return format_; }
 
 protected:
-    virtual void Upload(std::uint32_t offset, std::uint32_t size, bool discard) = 0;
+    // `lockFlags`: D3DLOCK_DISCARD (the old contents go first), D3DLOCK_NOOVERWRITE (no draw
+    // made so far reads the range) or 0.
+    virtual void Upload(std::uint32_t offset, std::uint32_t size, std::uint32_t lockFlags) = 0;
 
 private:
     BufferStore store_;

@@ -167,6 +167,7 @@ void NullDevice::Draw(const DrawRequest& request) {
     std::uint32_t count = request.primitiveCount * 3;
     std::uint32_t last = 0;
     const auto* indexBytes = static_cast<const std::uint8_t*>(request.indices);
+    draw.indices.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t index = 0;
         if (request.indices32) {
@@ -176,7 +177,8 @@ void NullDevice::Draw(const DrawRequest& request) {
             std::memcpy(&small, indexBytes + std::size_t{i} * 2, 2);
             index = small;
         }
-        // The shared checks have made sure that this names a vertex inside the data.
+        // Debug builds have checked that this names a vertex inside the data; the copy below
+        // stays inside it either way.
         index = static_cast<std::uint32_t>(std::int64_t{request.baseVertex} + index);
         draw.indices.push_back(index);
         last = std::max(last, index);
@@ -184,7 +186,13 @@ void NullDevice::Draw(const DrawRequest& request) {
     const std::uint8_t* vertices =
         request.vertexBuffer ? request.vertexBuffer->Store().Bytes() + request.streamOffset
                              : static_cast<const std::uint8_t*>(request.vertices);
-    std::size_t bytes = std::size_t{last} * request.stride + request.layout.size;
+    std::size_t available =
+        request.vertexBuffer
+            ? request.vertexBuffer->Store().Length() - request.streamOffset
+            : std::size_t{request.minIndex + request.numVertices - 1} * request.stride +
+                  request.layout.size;
+    std::size_t bytes =
+        std::min(std::size_t{last} * request.stride + request.layout.size, available);
     draw.vertexBytes.assign(vertices, vertices + bytes);
     draw.effect = request.effect;
     draw.texture = request.texture;

@@ -24,7 +24,7 @@ public:
     using gpu::BufferBase<Kind>::BufferBase;
 
 protected:
-    void Upload(std::uint32_t, std::uint32_t, bool) override {}
+    void Upload(std::uint32_t, std::uint32_t, std::uint32_t) override {}
 };
 
 class NullEffect : public gpu::EffectBase {

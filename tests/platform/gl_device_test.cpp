@@ -391,6 +391,35 @@ TEST_F(GlDeviceTest, DrawsFromBuffersAndFromMemoryInBothFormats) {
     }
 }
 
+// Draws from memory share one stream buffer that wraps (and grows for a draw larger than it):
+// every draw still shows its own data, none is overwritten by a later one before it is drawn.
+TEST_F(GlDeviceTest, DrawsFromMemoryKeepTheirDataWhileTheStreamWrapsAndGrows) {
+    device_->Clear(gpu::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetTexture(0, nullptr);
+    // Each draw: `padding` empty quads, then its square; 3000 quads are 288 000 bytes.
+    auto draw = [&](int n, int padding) {
+        std::vector<test::ColouredVertex> vertices;
+        for (int q = 0; q < padding; ++q) {
+            auto quad = test::ColouredQuad(0, 0, 0, 0, 0xFFFFFFFF);
+            vertices.insert(vertices.end(), quad.begin(), quad.end());
+        }
+        float x = static_cast<float>(n % 4 * 16), y = static_cast<float>(n / 4 * 16);
+        auto colour = 0xFF000000u | static_cast<std::uint32_t>(n + 1) * 0x1F0D07u;
+        auto quad = test::ColouredQuad(x, y, x + 8, y + 8, colour);
+        vertices.insert(vertices.end(), quad.begin(), quad.end());
+        DrawColoured(vertices);
+        return colour;
+    };
+    std::vector<std::uint32_t> colours;
+    for (int n = 0; n < 11; ++n)
+        colours.push_back(draw(n, n == 6 ? 12000 : 3000));  // draw 6 alone is over 1 MB
+    auto pixels = Read();
+    for (int n = 0; n < 11; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(At(pixels, n % 4 * 16 + 4, n / 4 * 16 + 4), colours[n]);
+    }
+}
+
 TEST_F(GlDeviceTest, BlendingCullingAndFilteringFollowTheStates) {
     device_->Clear(gpu::D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
     DrawColoured(test::ColouredQuad(0, 0, 8, 8, 0x80FF0000));

@@ -446,6 +446,36 @@ TEST_F(NullDeviceTest, BufferDrawsRecordTheVerticesTheIndicesName) {
 
 // Every draw whose indices or buffers would reach outside its data is refused and leaves no
 // trace in the record or the counters.
+// What reaches the GPU: the range each unlock may have changed (nothing after a read-only
+// lock) and the vertices and indices of each draw from memory, from its first vertex used.
+TEST_F(NullDeviceTest, UploadedBytesCountTheRangesUnlockedAndTheDataDrawnFromMemory) {
+    std::unique_ptr<gpu::IVertexBuffer> vb;
+    ASSERT_EQ(device_->CreateVertexBuffer(1000, gpu::D3DUSAGE_DYNAMIC, gpu::kFvfTextured,
+                                          gpu::D3DPOOL_DEFAULT, vb),
+              D3D_OK);
+    auto uploaded = [&] { return device_->GetCounters().uploadedBytes; };
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(100, 60, &data, gpu::D3DLOCK_NOOVERWRITE), D3D_OK);
+    vb->Unlock();
+    EXPECT_EQ(uploaded(), 60u);
+    ASSERT_EQ(vb->Lock(0, 0, &data, gpu::D3DLOCK_READONLY), D3D_OK);
+    vb->Unlock();
+    EXPECT_EQ(uploaded(), 60u);
+    ASSERT_EQ(vb->Lock(900, 0, &data, gpu::D3DLOCK_DISCARD), D3D_OK);
+    vb->Unlock();
+    EXPECT_EQ(uploaded(), 160u);
+
+    auto quads = test::ColouredQuad(0, 0, 4, 4, 0xFFFFFFFF);
+    auto second = test::ColouredQuad(4, 4, 8, 8, 0xFFFFFFFF);
+    quads.insert(quads.end(), second.begin(), second.end());
+    std::vector<std::uint16_t> indices = {4, 5, 6, 6, 5, 7};
+    device_->SetFVF(gpu::kFvfColoredTextured);
+    ASSERT_EQ(device_->DrawIndexedPrimitiveUP(gpu::D3DPT_TRIANGLELIST, 4, 4, 2, indices.data(),
+                                              gpu::D3DFMT_INDEX16, quads.data(), 24),
+              D3D_OK);
+    EXPECT_EQ(uploaded(), 160u + 4 * 24 + 6 * 2);
+}
+
 TEST_F(NullDeviceTest, DrawsOutsideTheirDataAreRefused) {
     std::unique_ptr<gpu::IVertexBuffer> vb;
     std::unique_ptr<gpu::IIndexBuffer> ib;

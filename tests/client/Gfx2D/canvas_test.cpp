@@ -278,6 +278,31 @@ TEST_F(CanvasTest, ElementNoneDrawsNothingButEndsTheTextAction) {
     });
 }
 
+// However quads are gathered into draws, what is drawn later covers what was drawn before:
+// text drawn between two quads of one sprite lies over the first and under the second.
+TEST_F(CanvasTest, TextDrawnBetweenTwoSpritesIsDrawnBetweenThem) {
+    auto* font = res::GetManager().MustGetResourceEx<res::Font>("F");
+    InFrame([&] {
+        canvas().SetFont(font);
+        canvas().SetSprite(sprite);
+        canvas().DrawRect(RECTF(0, 0, 30, 10), 3);  // its right edge: x 30
+        canvas().DrawText_(0, 0, "??", 0, 2, 10, res::TEXT_LEFT | res::TEXT_TOP, 100);
+        canvas().SetSprite(sprite);
+        canvas().DrawRect(RECTF(1, 0, 31, 10), 3);  // its right edge: x 31
+        canvas().Flush();
+        // Every triangle in the order the device draws them, named by what it belongs to.
+        std::string order;
+        for (const NullDraw& d : Draws()) {
+            for (std::size_t i = 0; i < d.indices.size(); ++i) {
+                float x = d.Vertex(d.indices[i]).x;
+                char what = x == 30 ? 'A' : x == 31 ? 'B' : (x == 5 || x == 10) ? 't' : 0;
+                if (what != 0 && (order.empty() || order.back() != what)) order += what;
+            }
+        }
+        EXPECT_EQ(order, "AtB");
+    });
+}
+
 TEST_F(CanvasTest, FullBatchIsSentBeforeItOverflowsSixteenBitIndices) {
     InFrame([&] {
         canvas().SetSprite(sprite);
