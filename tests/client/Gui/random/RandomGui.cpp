@@ -267,7 +267,15 @@ Owned::~Owned() {
 
 RandomGuiResult Harness::Run() {
     namespace fs = std::filesystem;
-    static const fs::path dir = [] {
+    // One copy of the data for every run of the process, gone when the process ends.
+    struct RunFolder {
+        fs::path path;
+        ~RunFolder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const RunFolder folder = [] {
         fs::path path = fs::temp_directory_path() /
                         ("veldmoor-random-gui-" + std::to_string(std::random_device{}()));
         fs::create_directories(path);
@@ -275,8 +283,9 @@ RandomGuiResult Harness::Run() {
             fs::copy(entry.path(), path / entry.path().filename(),
                      fs::copy_options::overwrite_existing);
         std::ofstream(path / "Settings.cfg", std::ios::binary) << test::kNullPlatformSettings;
-        return path;
+        return RunFolder{path};
     }();
+    const fs::path& dir = folder.path;
     fs::path previous = fs::current_path();
     fs::current_path(dir);
     std::error_code ignored;
