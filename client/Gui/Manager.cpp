@@ -8,7 +8,10 @@
 #include <cmath>
 #include <iterator>
 
+#include "client/Gfx2D/Canvas.h"
 #include "client/Gui/CompositeControl.h"
+#include "client/Gui/GuiResources.h"
+#include "client/Gui/Style.h"
 #include "platform/WindowSystem.h"
 
 namespace gui {
@@ -898,6 +901,16 @@ void Manager::Draw() {
             Control* c = layer[i];
             if (c->Visible) c->Draw({c->Rect.left, c->Rect.top});
         }
+    }
+    // With the controller the focus always shows: a frame around the focused control's part
+    // that directions measure from, over whatever the control draws itself.
+    if (controllerLook_ && focus_ && focus_->RealVisible && GuiSprite) {
+        gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+        math::RECTF r = NavigationRect(focus_);
+        canvas.SetSprite(GuiSprite);
+        canvas.SetColor(style::kWhite);
+        canvas.DrawRect(math::RECTF(r.left - 2, r.top - 2, r.right + 2, r.bottom + 2),
+                        style::kFocusFrame);
     }
     auto* popup = dynamic_cast<PopupHint*>(currentHint_);
     float now = frame::GetTime();
