@@ -122,6 +122,7 @@ void Application::OnDestroy() {
     gui.OnUnhandledKeyDown.Clear();
     gui.OnUnhandledKeyUp.Clear();
     gui.OnUnhandledChar.Clear();
+    gui.OnUnhandledPadButton.Clear();
     for (gui::Cursor*& cursor : gui::StandardCursors) {
         delete cursor;
         cursor = nullptr;
@@ -186,6 +187,18 @@ void Application::OnUnhandledKeyDown(std::uint32_t key) {
     if (key == platform::VK_F1 + 11) {
         std::string file = (Format("Screenshot-#.png") % ++screenshots).str();
         if (!Failed(gpu::SaveBackBuffer(*device, file))) Log("Screenshot: " + file);
+    }
+}
+
+void Application::OnUnhandledPadButton(std::uint32_t button) {
+    if (button == platform::PAD_BUTTON_START && menu && menuButton) {
+        if (menu->IsVisible()) {
+            menu->Close();
+        } else {
+            OnMenuButtonClick(menuButton);
+        }
+    } else if (button == platform::PAD_BUTTON_BACK) {
+        OnMenuCommand(menu, kStats);
     }
 }
 
@@ -256,6 +269,10 @@ void Application::Open(MenuCommand kind) {
             return;  // not a window
     }
     slot->window->OnClose.Bind(this, &Application::OnWindowClose);
+    // Someone with a controller goes on in the new window; with the mouse, wherever they like.
+    gui::Manager& gui = gui::Manager::Get();
+    if (gui.IsControllerLook())
+        if (gui::Control* first = slot->window->GetFirstTabStop()) gui.SetFocus(first);
 }
 
 void Application::Close(MenuCommand kind) {

@@ -65,6 +65,8 @@ public:
     // device loss (to watch the program survive it), F12 saves a screenshot.
     void OnUnhandledKeyDown(std::uint32_t key);
     void OnUnhandledKeyUp(std::uint32_t) {}
+    // Start opens (or closes) the main menu, Back opens or closes the statistics.
+    void OnUnhandledPadButton(std::uint32_t button);
     void OnUnhandledChar(char) {}
 
     // The open window of a kind, or null.

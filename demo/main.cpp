@@ -37,6 +37,7 @@ int main() {
     gui.OnUnhandledKeyDown.Bind(g_application, &Application::OnUnhandledKeyDown);
     gui.OnUnhandledKeyUp.Bind(g_application, &Application::OnUnhandledKeyUp);
     gui.OnUnhandledChar.Bind(g_application, &Application::OnUnhandledChar);
+    gui.OnUnhandledPadButton.Bind(g_application, &Application::OnUnhandledPadButton);
     frame::SetTitle("Veldmoor - GUI ZaraRizo");
     int result = frame::Go("VELDMOOR", 800, 600, [] {
         if (g_application) g_application->FrameStep();

@@ -31,12 +31,12 @@ inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
 inline constexpr std::uint32_t WM_NCHITTEST = 0x0084;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;  // wParam: virtual-key code
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;
-inline constexpr std::uint32_t WM_CHAR = 0x0102;  // wParam: one cp1250 byte
+inline constexpr std::uint32_t WM_CHAR = 0x0102;        // wParam: one cp1250 byte
 inline constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;  // keys pressed while Alt is held
 inline constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr std::uint32_t WM_SYSCHAR = 0x0106;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;  // wParam: SC_*
-inline constexpr std::uint32_t WM_TIMER = 0x0113;  // wParam: timer identifier
+inline constexpr std::uint32_t WM_TIMER = 0x0113;       // wParam: timer identifier
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;  // lParam: client x | y << 16 (signed 16-bit)
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
@@ -54,6 +54,13 @@ inline constexpr std::uint32_t WM_EXITMENULOOP = 0x0212;
 inline constexpr std::uint32_t WM_POWERBROADCAST = 0x0218;
 inline constexpr std::uint32_t WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr std::uint32_t WM_EXITSIZEMOVE = 0x0232;
+// Game controller input, in the application's message range. Every connected controller feeds
+// the same messages, as one controller: a button is down while any controller holds it.
+inline constexpr std::uint32_t WM_PADBUTTONDOWN = 0x8101;  // wParam: PAD_BUTTON_*
+inline constexpr std::uint32_t WM_PADBUTTONUP = 0x8102;    // wParam: PAD_BUTTON_*
+// wParam: PAD_AXIS_*; lParam: the position, -32768..32767 (triggers 0..32767), the one of
+// largest magnitude among the controllers.
+inline constexpr std::uint32_t WM_PADAXIS = 0x8103;
 
 inline constexpr std::uint64_t SIZE_RESTORED = 0;
 inline constexpr std::uint64_t SIZE_MINIMIZED = 1;
@@ -73,11 +80,16 @@ inline constexpr std::int64_t HTCLIENT = 1;
 
 // Packing helpers for lParam values of size and mouse messages.
 constexpr std::int64_t MakeLParam(int low, int high) {
-    return static_cast<std::int64_t>(static_cast<std::uint32_t>(
-        (static_cast<std::uint32_t>(low) & 0xFFFFu) | ((static_cast<std::uint32_t>(high) & 0xFFFFu) << 16)));
+    return static_cast<std::int64_t>(
+        static_cast<std::uint32_t>((static_cast<std::uint32_t>(low) & 0xFFFFu) |
+                                   ((static_cast<std::uint32_t>(high) & 0xFFFFu) << 16)));
 }
-constexpr int LowWordSigned(std::int64_t v) { return static_cast<std::int16_t>(v & 0xFFFF); }
-constexpr int HighWordSigned(std::int64_t v) { return static_cast<std::int16_t>((v >> 16) & 0xFFFF); }
+constexpr int LowWordSigned(std::int64_t v) {
+    return static_cast<std::int16_t>(v & 0xFFFF);
+}
+constexpr int HighWordSigned(std::int64_t v) {
+    return static_cast<std::int16_t>((v >> 16) & 0xFFFF);
+}
 
 // ---------------------------------------------------------------------------------------------
 // [Keys] Virtual-key codes.
@@ -102,6 +114,31 @@ inline constexpr std::uint32_t VK_INSERT = 45;
 inline constexpr std::uint32_t VK_DELETE = 46;
 // '0'..'9' are 48..57 and 'A'..'Z' are 65..90, their ASCII codes.
 inline constexpr std::uint32_t VK_F1 = 112;  // F1..F12: 112..123
+
+// Game controller buttons and axes, laid out as the common two-stick controller.
+inline constexpr std::uint32_t PAD_BUTTON_A = 0;  // the lower face button
+inline constexpr std::uint32_t PAD_BUTTON_B = 1;  // the right face button
+inline constexpr std::uint32_t PAD_BUTTON_X = 2;
+inline constexpr std::uint32_t PAD_BUTTON_Y = 3;
+inline constexpr std::uint32_t PAD_BUTTON_BACK = 4;
+inline constexpr std::uint32_t PAD_BUTTON_GUIDE = 5;
+inline constexpr std::uint32_t PAD_BUTTON_START = 6;
+inline constexpr std::uint32_t PAD_BUTTON_LEFTSTICK = 7;
+inline constexpr std::uint32_t PAD_BUTTON_RIGHTSTICK = 8;
+inline constexpr std::uint32_t PAD_BUTTON_LEFTSHOULDER = 9;
+inline constexpr std::uint32_t PAD_BUTTON_RIGHTSHOULDER = 10;
+inline constexpr std::uint32_t PAD_BUTTON_DPAD_UP = 11;
+inline constexpr std::uint32_t PAD_BUTTON_DPAD_DOWN = 12;
+inline constexpr std::uint32_t PAD_BUTTON_DPAD_LEFT = 13;
+inline constexpr std::uint32_t PAD_BUTTON_DPAD_RIGHT = 14;
+inline constexpr std::uint32_t PAD_BUTTON_COUNT = 15;
+inline constexpr std::uint32_t PAD_AXIS_LEFTX = 0;  // negative left
+inline constexpr std::uint32_t PAD_AXIS_LEFTY = 1;  // negative up
+inline constexpr std::uint32_t PAD_AXIS_RIGHTX = 2;
+inline constexpr std::uint32_t PAD_AXIS_RIGHTY = 3;
+inline constexpr std::uint32_t PAD_AXIS_TRIGGERLEFT = 4;
+inline constexpr std::uint32_t PAD_AXIS_TRIGGERRIGHT = 5;
+inline constexpr std::uint32_t PAD_AXIS_COUNT = 6;
 
 // ---------------------------------------------------------------------------------------------
 // [Styles and cursors]

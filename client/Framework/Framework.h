@@ -55,6 +55,10 @@ public:
     }
     // delta in lines, positive away from the user.
     virtual bool OnMouseWheel(const math::VEC2& /*position*/, float /*delta*/) { return false; }
+    // Game controller input, all controllers as one. button: platform::PAD_BUTTON_*.
+    virtual bool OnPadButton(std::uint32_t /*button*/, bool /*down*/) { return false; }
+    // axis: platform::PAD_AXIS_*; value -1..1 (right and down positive), triggers 0..1.
+    virtual bool OnPadAxis(std::uint32_t /*axis*/, float /*value*/) { return false; }
 
 protected:
     ~IInputObject() = default;

@@ -1,5 +1,7 @@
 // The window procedure: lifecycle messages to window steps, input messages to the input objects
 // in virtual screen units, each message inside its own error guard.
+#include <algorithm>
+
 #include "Common/Conversions.h"
 #include "Common/Format.h"
 #include "client/Framework/FrameworkState.h"
@@ -89,6 +91,20 @@ std::int64_t HandleMessage(const Message& m) {
         case WM_KEYUP: {
             auto key = static_cast<std::uint32_t>(m.wParam);
             DispatchInput([&](IInputObject& o) { return o.OnKeyUp(key); });
+            return 0;
+        }
+        case WM_PADBUTTONDOWN:
+        case WM_PADBUTTONUP: {
+            auto button = static_cast<std::uint32_t>(m.wParam);
+            bool down = m.message == WM_PADBUTTONDOWN;
+            DispatchInput([&](IInputObject& o) { return o.OnPadButton(button, down); });
+            return 0;
+        }
+        case WM_PADAXIS: {
+            auto axis = static_cast<std::uint32_t>(m.wParam);
+            float value =
+                static_cast<float>(std::clamp<std::int64_t>(m.lParam, -32767, 32767)) / 32767.0f;
+            DispatchInput([&](IInputObject& o) { return o.OnPadAxis(axis, value); });
             return 0;
         }
         case WM_CHAR: {

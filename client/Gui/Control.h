@@ -35,6 +35,9 @@ public:
     virtual void UpdateState();
     virtual Control* GetFirstTabStop();
     virtual Control* GetLastTabStop();
+    // The part that directional focus movement measures from and to, in local coordinates
+    // (the whole control by default).
+    virtual math::RECTF GetNavigationRect() { return {0, 0, Rect.Width(), Rect.Height()}; }
     // `point` is local; `local` receives the point in the returned control's coordinates.
     virtual Control* HitTest(const math::VEC2& point, math::VEC2* local);
 
@@ -112,6 +115,10 @@ protected:
     virtual bool OnKeyDown(std::uint32_t key);
     virtual bool OnKeyUp(std::uint32_t /*key*/) { return false; }
     virtual bool OnChar(char /*character*/) { return false; }
+    // A controller button (platform::PAD_BUTTON_*, not the D-pad) pressed while the control
+    // or one inside it has the focus, bubbling up like keys; what no control uses the manager
+    // maps (see Manager::OnPadButton).
+    virtual bool OnPadButton(std::uint32_t /*button*/) { return false; }
 
     // Shared by the constructor and UpdateState.
     void ComputeRealState(bool& visible, bool& enabled) const;

@@ -77,4 +77,10 @@ bool DropDownBox::OnKeyDown(std::uint32_t key) {
     return Control::OnKeyDown(key);
 }
 
+bool DropDownBox::OnPadButton(std::uint32_t button) {
+    if (button != platform::PAD_BUTTON_A) return false;
+    DropDown();
+    return true;
+}
+
 }  // namespace gui

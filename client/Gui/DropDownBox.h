@@ -45,6 +45,8 @@ protected:
     void OnHide() override { CloseList(); }
     void OnRectChange() override;
     bool OnKeyDown(std::uint32_t key) override;
+    // A opens the list, as Down does.
+    bool OnPadButton(std::uint32_t button) override;
 
     List* List_ = nullptr;
 

@@ -1,12 +1,17 @@
 // The GUI manager.
 //
-// [Lifetime] [Queue] [Keyboard] [Mouse] [Hover, cursor, hint] [Focus and tab order]
-// [Layers] [Drag and drop] [Drawing]
+// [Lifetime] [Queue] [Keyboard] [Mouse] [Controller] [Hover, cursor, hint]
+// [Focus and tab order] [Directions] [Layers] [Drag and drop] [Drawing]
 #include "client/Gui/Manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
+#include "client/Gfx2D/Canvas.h"
 #include "client/Gui/CompositeControl.h"
+#include "client/Gui/GuiResources.h"
+#include "client/Gui/Style.h"
 #include "platform/WindowSystem.h"
 
 namespace gui {
@@ -40,6 +45,7 @@ void Manager::DeleteLater(Control* control) {
 // [Queue]
 
 void Manager::ProcessEvents() {
+    if (heldDirection_ != 0 && frame::GetTime() >= nextRepeat_) PressDirection(heldDirection_);
     while (!events_.empty()) {
         Event event = std::move(events_.front());
         events_.pop_front();
@@ -131,6 +137,14 @@ void Manager::Deliver(const Event& event) {
         case kCaptureLost:
             c->OnCaptureLost();
             break;
+        case kPadButton:
+            DeliverPadButton(e);
+            break;
+        case kPadDirection:
+            // To the focused control alone: a container around it (a tab control around its
+            // page) must not take the direction away from the focus movement.
+            if (!c->OnKeyDown(e.key) && c == focus_) MoveFocusInDirection(c, e.key);
+            break;
     }
 }
 
@@ -144,6 +158,11 @@ void Manager::DeliverBubbling(const Event& e) {
         Control* parent = c->Parent;
         c = parent && IsAlive(parent) ? parent : nullptr;
     }
+    // An arrow key nobody used moves the focus that way.
+    bool arrow = e.key == platform::VK_LEFT || e.key == platform::VK_UP ||
+                 e.key == platform::VK_RIGHT || e.key == platform::VK_DOWN;
+    if (e.type == kKeyDown && !handled && arrow && e.target == focus_)
+        handled = MoveFocusInDirection(e.target, e.key);
     if (e.type == kKeyDown && !handled) OnUnhandledKeyDown(e.key);
     if (e.type == kKeyUp && !handled) OnUnhandledKeyUp(e.key);
     if (e.type == kChar) OnUnhandledChar(e.character);
@@ -216,6 +235,7 @@ bool Manager::OnChar(std::uint32_t character) {
 
 bool Manager::OnMouseMove(const math::VEC2& position) {
     InputScope input(*this);
+    if (!(position == mousePos_)) controllerLook_ = false;
     mousePos_ = position;
     UpdateHover();
     if (dragging_) {
@@ -319,6 +339,160 @@ bool Manager::OnMouseWheel(const math::VEC2& position, float delta) {
     e.wheelDelta = delta;
     Queue(std::move(e));
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Controller]
+
+namespace {
+
+// How far the stick must lean to hold a direction, and how far back it lets go of it.
+constexpr float kStickPress = 0.5f;
+constexpr float kStickRelease = 0.35f;
+// A held direction repeats as a held key does: after a delay, then at a steady rate.
+constexpr float kRepeatDelay = 0.4f;
+constexpr float kRepeatInterval = 0.1f;
+
+std::uint32_t DpadArrow(std::uint32_t button) {
+    using namespace platform;
+    switch (button) {
+        case PAD_BUTTON_DPAD_UP:
+            return VK_UP;
+        case PAD_BUTTON_DPAD_DOWN:
+            return VK_DOWN;
+        case PAD_BUTTON_DPAD_LEFT:
+            return VK_LEFT;
+        case PAD_BUTTON_DPAD_RIGHT:
+            return VK_RIGHT;
+        default:
+            return 0;
+    }
+}
+
+// The stick's lean along an arrow's direction.
+float Along(const float stick[2], std::uint32_t arrow) {
+    using namespace platform;
+    switch (arrow) {
+        case VK_LEFT:
+            return -stick[0];
+        case VK_RIGHT:
+            return stick[0];
+        case VK_UP:
+            return -stick[1];
+        case VK_DOWN:
+            return stick[1];
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+bool Manager::OnPadButton(std::uint32_t button, bool down) {
+    InputScope input(*this);
+    if (std::uint32_t arrow = DpadArrow(button)) {
+        if (down) {
+            controllerLook_ = true;
+            SetDirectionSource(dpadDirection_, arrow);
+        } else if (dpadDirection_ == arrow) {
+            SetDirectionSource(dpadDirection_, 0);
+        }
+        return true;
+    }
+    if (!down) return true;
+    controllerLook_ = true;
+    Event e{focus_, kPadButton};
+    e.key = button;
+    if (focus_) {
+        Queue(std::move(e));
+    } else {
+        DeliverPadButton(e);
+    }
+    return true;
+}
+
+bool Manager::OnPadAxis(std::uint32_t axis, float value) {
+    InputScope input(*this);
+    if (axis != platform::PAD_AXIS_LEFTX && axis != platform::PAD_AXIS_LEFTY) return true;
+    stick_[axis == platform::PAD_AXIS_LEFTX ? 0 : 1] = value;
+    float x = stick_[0], y = stick_[1];
+    std::uint32_t arrow = 0;
+    if (std::max(std::abs(x), std::abs(y)) >= kStickPress) {
+        arrow = std::abs(x) >= std::abs(y) ? (x < 0 ? platform::VK_LEFT : platform::VK_RIGHT)
+                                           : (y < 0 ? platform::VK_UP : platform::VK_DOWN);
+    } else if (stickDirection_ != 0 && Along(stick_, stickDirection_) >= kStickRelease) {
+        arrow = stickDirection_;  // still leaning that way: no new press
+    }
+    if (arrow != 0) controllerLook_ = true;
+    SetDirectionSource(stickDirection_, arrow);
+    return true;
+}
+
+void Manager::SetDirectionSource(std::uint32_t& source, std::uint32_t arrowKey) {
+    if (source == arrowKey) return;
+    source = arrowKey;
+    if (arrowKey != 0) {
+        PressDirection(arrowKey);
+        return;
+    }
+    // Let go: the other source's direction, if it holds one, goes on repeating.
+    std::uint32_t still = dpadDirection_ != 0 ? dpadDirection_ : stickDirection_;
+    if (still != heldDirection_) {
+        heldDirection_ = still;
+        nextRepeat_ = frame::GetTime() + kRepeatDelay;
+    }
+}
+
+void Manager::PressDirection(std::uint32_t arrowKey) {
+    float now = frame::GetTime();
+    nextRepeat_ = heldDirection_ == arrowKey && now >= nextRepeat_
+                      ? std::max(nextRepeat_ + kRepeatInterval, now)
+                      : now + kRepeatDelay;
+    heldDirection_ = arrowKey;
+    if (focus_) {
+        Event e{focus_, kPadDirection};
+        e.key = arrowKey;
+        Queue(std::move(e));
+        return;
+    }
+    // Nothing has the focus: the first direction gives it to the front window.
+    for (int layer = kPopupLayer; layer >= kOrdinaryLayer; --layer)
+        for (std::size_t i = layers_[layer].size(); i-- > 0;)
+            if (Control* stop = layers_[layer][i]->GetFirstTabStop()) {
+                SetFocus(stop);
+                return;
+            }
+}
+
+void Manager::DeliverPadButton(const Event& e) {
+    using namespace platform;
+    Control* c = e.target;
+    // Up through the containers: a combo box opens from its edit box too.
+    for (Control* x = c; x && IsAlive(x); x = x->Parent)
+        if (x->OnPadButton(e.key)) return;
+    switch (e.key) {
+        case PAD_BUTTON_A:
+            if (c) DeliverKeyPair(c, VK_RETURN);
+            break;
+        case PAD_BUTTON_B:
+            if (c) DeliverKeyPair(c, VK_ESCAPE);
+            break;
+        case PAD_BUTTON_LEFTSHOULDER:
+        case PAD_BUTTON_RIGHTSHOULDER:
+            FocusNextWindow(e.key == PAD_BUTTON_RIGHTSHOULDER);
+            break;
+        default:
+            OnUnhandledPadButton(e.key);
+            break;
+    }
+}
+
+// A key's press and release as the keyboard would bring them to the control, without telling
+// the program about a key that nobody used: the controller has no such key.
+void Manager::DeliverKeyPair(Control* target, std::uint32_t key) {
+    for (bool down : {true, false})
+        for (Control* c = target; c && IsAlive(c); c = c->Parent)
+            if (down ? c->OnKeyDown(key) : c->OnKeyUp(key)) break;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -478,6 +652,106 @@ Control* PreviousTabStop(Control* from) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// [Directions]
+
+namespace {
+
+math::RECTF NavigationRect(Control* c) {
+    math::RECTF r = c->GetNavigationRect();
+    math::VEC2 o = c->ClientToScreen();
+    return {r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+}
+
+}  // namespace
+
+Control* NearestInDirection(Control* from, std::uint32_t arrowKey) {
+    using namespace platform;
+    bool horizontal = arrowKey == VK_LEFT || arrowKey == VK_RIGHT;
+    float sign = arrowKey == VK_LEFT || arrowKey == VK_UP ? -1.0f : 1.0f;
+    if (!horizontal && arrowKey != VK_UP && arrowKey != VK_DOWN) return nullptr;
+    Control* top = from;
+    while (top->GetParent())
+        top = top->GetParent();
+    Control* first = top->GetFirstTabStop();
+    if (!first) return nullptr;
+
+    // Along: the coordinate in the direction (negated for left and up); across: the other.
+    struct Span {
+        float nearEdge, farEdge, acrossLow, acrossHigh, acrossCenter;
+    };
+    auto span = [&](Control* c) {
+        math::RECTF r = NavigationRect(c);
+        float low = horizontal ? r.left : r.top, high = horizontal ? r.right : r.bottom;
+        float aLow = horizontal ? r.top : r.left, aHigh = horizontal ? r.bottom : r.right;
+        float nearEdge = sign > 0 ? low : -high, farEdge = sign > 0 ? high : -low;
+        return Span{nearEdge, farEdge, aLow, aHigh, (aLow + aHigh) / 2};
+    };
+    Span origin = span(from);
+    Control* best = nullptr;
+    bool bestInLine = false;
+    float bestScore = 0;
+    // Every tab stop of the top-level control once, in tab order.
+    Control* c = first;
+    for (std::size_t guard = 0; c && guard < 100000; ++guard) {
+        if (c != from) {
+            Span s = span(c);
+            // Wholly further that way: both edges beyond the origin's.
+            if (s.nearEdge > origin.nearEdge && s.farEdge > origin.farEdge) {
+                float gap = std::max(s.nearEdge - origin.farEdge, 0.0f);
+                float offset = s.acrossCenter - origin.acrossCenter;
+                float score = 13 * gap * gap + offset * offset;
+                bool inLine = s.acrossLow < origin.acrossHigh && origin.acrossLow < s.acrossHigh;
+                if (!best || (inLine && !bestInLine) ||
+                    (inLine == bestInLine && score < bestScore)) {
+                    best = c;
+                    bestInLine = inLine;
+                    bestScore = score;
+                }
+            }
+        }
+        c = NextTabStop(c);
+        if (c == first) break;
+    }
+    return best;
+}
+
+bool Manager::MoveFocusInDirection(Control* from, std::uint32_t arrowKey) {
+    Control* to = NearestInDirection(from, arrowKey);
+    if (!to) return false;
+    SetFocus(to);
+    return true;
+}
+
+void Manager::FocusNextWindow(bool forward) {
+    auto& windows = layers_[kOrdinaryLayer];
+    auto usable = [](Control* w) { return w->Visible && w->GetFirstTabStop() != nullptr; };
+    Control* current = focus_;
+    while (current && current->Parent)
+        current = current->Parent;
+    std::vector<Control*> order;
+    for (Control* w : windows)
+        if (usable(w)) order.push_back(w);
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), current);
+    Control* target = nullptr;
+    if (at == order.end()) {
+        target = order.back();
+    } else if (forward) {
+        // The bottom window comes up: the front one goes one step back each time.
+        target = ++at == order.end() ? order.front() : *at;
+    } else if (*at == order.back()) {
+        // Undoes the forward step: the front window goes to the bottom.
+        windows.erase(std::find(windows.begin(), windows.end(), current));
+        windows.insert(windows.begin(), current);
+        target = order.size() > 1 ? order[order.size() - 2] : current;
+    } else {
+        target = *std::prev(at);
+    }
+    BringToFront(target);
+    SetFocus(target->GetFirstTabStop());
+}
+
+// ---------------------------------------------------------------------------------------------
 // [Layers]
 
 int Manager::FindLayer(const Control* control) const {
@@ -629,6 +903,16 @@ void Manager::Draw() {
             Control* c = layer[i];
             if (c->Visible) c->Draw({c->Rect.left, c->Rect.top});
         }
+    }
+    // With the controller the focus always shows: a frame around the focused control's part
+    // that directions measure from, over whatever the control draws itself.
+    if (controllerLook_ && focus_ && focus_->RealVisible && GuiSprite) {
+        gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+        math::RECTF r = NavigationRect(focus_);
+        canvas.SetSprite(GuiSprite);
+        canvas.SetColor(style::kWhite);
+        canvas.DrawRect(math::RECTF(r.left - 2, r.top - 2, r.right + 2, r.bottom + 2),
+                        style::kFocusFrame);
     }
     auto* popup = dynamic_cast<PopupHint*>(currentHint_);
     float now = frame::GetTime();

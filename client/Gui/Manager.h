@@ -46,6 +46,8 @@ public:
         kChar,
         kScreenChange,
         kCaptureLost,
+        kPadButton,
+        kPadDirection,
     };
     enum Layer { kOrdinaryLayer = 0, kUpperLayer = 1, kPopupLayer = 2 };
 
@@ -58,12 +60,19 @@ public:
     bool OnMouseMove(const math::VEC2& position) override;
     bool OnMouseButton(const math::VEC2& position, int button, int action) override;
     bool OnMouseWheel(const math::VEC2& position, float delta) override;
+    // Game controller: the D-pad and the left stick are directions (see [Directions] below);
+    // other buttons go to the focused control's OnPadButton, and what it leaves is A as Enter,
+    // B as Escape, the shoulders as the previous / next top-level window, the rest
+    // OnUnhandledPadButton.
+    bool OnPadButton(std::uint32_t button, bool down) override;
+    bool OnPadAxis(std::uint32_t axis, float value) override;
 
     // Draws the layers (ordinary, upper, popup) and the popup hint. First, when the screen's
     // size differs from the one the last Draw saw, queues OnScreenChange for the top-level
     // controls of the ordinary and upper layers.
     void Draw();
-    // Delivers the queued events (also those queued meanwhile), then the deferred deletions.
+    // Repeats a held direction when its time has come, delivers the queued events (also those
+    // queued meanwhile), then the deferred deletions.
     void ProcessEvents();
 
     // Whether a key is held: while an input event is delivered, Shift, Ctrl and Alt as they
@@ -72,6 +81,11 @@ public:
     bool IsKeyDown(std::uint32_t key) const;
 
     Control* GetFocus() const { return focus_; }
+    // Whether the controller was used since the mouse last moved: controls then show where the
+    // focus is even where they otherwise would not (the manager frames the focused control).
+    bool IsControllerLook() const { return controllerLook_; }
+    // The direction held on the controller (VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN), 0 for none.
+    std::uint32_t GetHeldDirection() const { return heldDirection_; }
     Control* GetHover() const { return hover_; }
     Control* GetPressed() const { return pressed_; }
     bool IsDragging() const { return dragging_; }
@@ -102,6 +116,8 @@ public:
 
     Delegate<void(std::uint32_t)> OnUnhandledKeyDown;
     Delegate<void(std::uint32_t)> OnUnhandledKeyUp;
+    // Controller buttons pressed that neither a control nor the manager used.
+    Delegate<void(std::uint32_t)> OnUnhandledPadButton;
     Delegate<void(char)> OnUnhandledChar;
     Delegate<void(Cursor*)> OnCursorChange;
     Delegate<void(Hint*)> OnHintChange;
@@ -168,6 +184,16 @@ private:
     // The steps every finished or cancelled drag ends with, OnCaptureLost for the source first.
     void EndDrag();
     void FocusNextAfter(Control* control);
+    // [Directions] A direction goes to the focused control as its arrow key; one the control
+    // leaves moves the focus to the nearest tab stop that way (NearestInDirection).
+    void PressDirection(std::uint32_t arrowKey);
+    void SetDirectionSource(std::uint32_t& source, std::uint32_t arrowKey);
+    bool MoveFocusInDirection(Control* from, std::uint32_t arrowKey);
+    // The focus to the first tab stop of the next (or previous) top-level window of the
+    // ordinary layer, which comes to the front.
+    void FocusNextWindow(bool forward);
+    void DeliverPadButton(const Event& event);
+    void DeliverKeyPair(Control* target, std::uint32_t key);
     // After the effective flags of `root`'s subtree changed: a drag source in it that is now
     // hidden or disabled ends its drag, and a focus in it that is now hidden or disabled moves
     // to the next tab stop. Only then, so that the focus never lands on a control of the
@@ -208,6 +234,13 @@ private:
     float hintLastShown_ = 0;
     math::VEC2 popupHintPos_;
     bool popupHintPlaced_ = false;
+    bool controllerLook_ = false;
+    // The direction each source holds, and the one that repeats (the last pressed).
+    std::uint32_t dpadDirection_ = 0;
+    std::uint32_t stickDirection_ = 0;
+    std::uint32_t heldDirection_ = 0;
+    float nextRepeat_ = 0;
+    float stick_[2] = {0, 0};
     // The screen size the last Draw saw; none before the first.
     math::VEC2 screenSize_;
     bool screenSizeKnown_ = false;
@@ -217,5 +250,13 @@ private:
 // top-level control; null when there is none.
 Control* NextTabStop(Control* from);
 Control* PreviousTabStop(Control* from);
+// The nearest tab stop from a control in an arrow key's direction inside its top-level
+// control: among the tab stops lying that way (both their edges across the direction beyond
+// the control's; navigation rectangles), the one with the least
+// 13 * gap^2 + offset^2, where gap is the distance along the direction between the facing
+// edges and offset the distance across it between the centres (so that controls in line win
+// over closer ones aside), those overlapping the control across the direction before all
+// others; equal scores go to the earlier in tab order. Null when none.
+Control* NearestInDirection(Control* from, std::uint32_t arrowKey);
 
 }  // namespace gui

@@ -1,6 +1,8 @@
 // Tab controls: pages, headers, mouse and keys, drawing.
 #include "client/Gui/TabControl.h"
 
+#include <algorithm>
+
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Manager.h"
@@ -119,6 +121,18 @@ bool TabControl::OnKeyDown(std::uint32_t key) {
         }
     }
     return true;
+}
+
+bool TabControl::OnPadButton(std::uint32_t button) {
+    // Only when focused itself: from a control on a page they go on to the next window.
+    if (!IsFocused()) return false;
+    if (button == platform::PAD_BUTTON_LEFTSHOULDER) return OnKeyDown(platform::VK_LEFT);
+    if (button == platform::PAD_BUTTON_RIGHTSHOULDER) return OnKeyDown(platform::VK_RIGHT);
+    return false;
+}
+
+math::RECTF TabControl::GetNavigationRect() {
+    return {0, 0, Rect.Width(), std::min(Rect.Height(), kHeaderHeight)};
 }
 
 void TabControl::OnDraw(const math::VEC2&) {

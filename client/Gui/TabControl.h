@@ -11,6 +11,8 @@ namespace gui {
 
 class TabControl : public CompositeControl {
 public:
+    // The header: the pages below are reached by moving into them, not by the tab control.
+    math::RECTF GetNavigationRect() override;
     class Tab : public CompositeControl {
     public:
         Tab(TabControl* parent, const std::string& caption);
@@ -40,6 +42,8 @@ protected:
     void OnMouseMove(const math::VEC2& p) override;
     void OnMouseButton(const math::VEC2& p, int button, int action) override;
     bool OnKeyDown(std::uint32_t key) override;
+    // The shoulder buttons switch to the previous / next tab, as Left and Right do.
+    bool OnPadButton(std::uint32_t button) override;
 
     unsigned SelectedIndex = kNone;
     unsigned HoveredIndex = kNone;

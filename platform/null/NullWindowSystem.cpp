@@ -168,6 +168,18 @@ void NullWindowSystem::InjectWheel(int notches, int x, int y) {
                       MakeLParam(x + origin_.first, y + origin_.second)});
 }
 
+void NullWindowSystem::InjectPadButton(std::uint32_t button, bool down, std::int32_t device) {
+    pad_.Button(device, button, down, queue_);
+}
+
+void NullWindowSystem::InjectPadAxis(std::uint32_t axis, int value, std::int32_t device) {
+    pad_.Axis(device, axis, value, queue_);
+}
+
+void NullWindowSystem::InjectPadRemoved(std::int32_t device) {
+    pad_.Remove(device, queue_);
+}
+
 void NullWindowSystem::InjectUserResize(int width, int height) {
     size_ = {width, height};
     queue_.push_back({WM_ENTERSIZEMOVE, 0, 0});

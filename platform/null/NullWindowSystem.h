@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PadInput.h"
 #include "platform/WindowSystem.h"
 
 namespace platform::null {
@@ -66,6 +67,11 @@ public:
     void InjectRestore();
     void InjectActivate(bool active);
     void InjectClose();
+    // Game controller input as the real window system merges it (see PadInput): `device`
+    // tells controllers apart; InjectPadRemoved unplugs one.
+    void InjectPadButton(std::uint32_t button, bool down, std::int32_t device = 0);
+    void InjectPadAxis(std::uint32_t axis, int value, std::int32_t device = 0);
+    void InjectPadRemoved(std::int32_t device = 0);
 
     // ---- Test side: state the queries answer.
     void FailCreate(bool fail) { failCreate_ = fail; }
@@ -95,6 +101,7 @@ public:
 private:
     WindowProcedure procedure_;
     std::deque<Message> queue_;
+    PadInput pad_;
     bool failCreate_ = false;
     bool hasWindow_ = false;
     std::string className_;

@@ -56,10 +56,14 @@ SdlWindowSystem::SdlWindowSystem() {
     // drop one that arrives within a few milliseconds of the focus.
     SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_DEFAULT);
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Controllers report while the window is in the background too, as Windows' XInput does.
+    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_DEFAULT);
+    if (videoReady_) controllers_ = std::make_unique<SdlControllers>();
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
     DestroyMainWindow();
+    controllers_.reset();
     cursors_.Release();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last user of SDL takes down what SDL keeps beside its subsystems (bus connections).
@@ -237,6 +241,14 @@ void SdlWindowSystem::Pump() {
 }
 
 void SdlWindowSystem::Translate(const SDL_Event& event) {
+    // Controllers are followed with or without a window; their messages need one.
+    if (controllers_) {
+        std::deque<Message> pad;
+        if (controllers_->Handle(event, pad)) {
+            if (window_ != nullptr) queue_.insert(queue_.end(), pad.begin(), pad.end());
+            return;
+        }
+    }
     // Events of a destroyed window and SDL_QUIT (the close request already came as a window
     // event) are dropped.
     if (window_ == nullptr) return;

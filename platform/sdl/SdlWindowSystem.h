@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/WindowSystem.h"
+#include "platform/sdl/SdlControllers.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/SdlEventMapping.h"
 #include "platform/sdl/SdlKeys.h"
@@ -30,7 +31,9 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem();
 //   close request -> WM_CLOSE; minimized / maximized / restored -> WM_SIZE of that kind;
 //   a size change by the window manager -> WM_SIZE, framed as a size/move loop when the user
 //   could have made it (see SizeMoveLoop); focus gained / lost -> WM_ACTIVATE;
-//   keys and text -> see InputMapper; mouse -> client positions, the wheel at screen positions.
+//   keys and text -> see InputMapper; mouse -> client positions, the wheel at screen positions;
+//   game controllers -> WM_PADBUTTONDOWN / WM_PADBUTTONUP / WM_PADAXIS (see SdlControllers),
+//   whichever window has the keyboard focus.
 class SdlWindowSystem final : public IWindowSystem, public INativeWindow {
 public:
     SdlWindowSystem();
@@ -94,6 +97,7 @@ private:
     KeyState keys_;
     SizeMoveLoop sizeMove_;
     SdlCursors cursors_;
+    std::unique_ptr<SdlControllers> controllers_;
 
     // Whether the framework was last told that the window is active: the activation during
     // creation is delivered at once, and SDL's focus event for it must not repeat it.

@@ -32,6 +32,7 @@ DemoApplication::DemoApplication(NullProgram& program) : program_(program) {
     frame::RegisterFrameObject(application_);
     frame::RegisterInputObject(&gui::Manager::Get());
     frame::RegisterInputObject(application_);
+    gui::Manager::Get().OnUnhandledPadButton.Bind(application_, &Application::OnUnhandledPadButton);
 }
 
 DemoApplication::~DemoApplication() {

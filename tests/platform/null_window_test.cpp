@@ -70,6 +70,31 @@ TEST(NullWindowSystem, InjectedInputIsQueuedAsTheRealWindowSendsIt) {
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 20));
 }
 
+// Several controllers are one: a button is down while any holds it, an axis reads the one
+// leaning furthest, and a controller unplugged lets go of what it held, nothing else.
+TEST(NullWindowSystem, ControllersMergeAndAnUnplugLetsGoOfWhatItHeld) {
+    NullWindowSystem system;
+    ASSERT_TRUE(system.CreateMainWindow("VELDMOOR", "Okno", 800, 600, WS_OVERLAPPEDWINDOW));
+    system.InjectPadButton(PAD_BUTTON_A, true, 1);
+    system.InjectPadButton(PAD_BUTTON_A, true, 2);   // already down: no message
+    system.InjectPadButton(PAD_BUTTON_A, false, 1);  // the second still holds it
+    system.InjectPadAxis(PAD_AXIS_LEFTX, -20000, 1);
+    system.InjectPadAxis(PAD_AXIS_LEFTX, 10000, 2);  // leans less: no change
+    system.InjectPadAxis(PAD_AXIS_LEFTX, 30000, 2);
+    system.InjectPadButton(PAD_BUTTON_DPAD_UP, true, 2);
+    EXPECT_EQ(Drain(system),
+              "WM_PADBUTTONDOWN(0) WM_PADAXIS(0 -20000) WM_PADAXIS(0 30000) "
+              "WM_PADBUTTONDOWN(11)");
+
+    system.InjectPadRemoved(2);  // mid-use: its buttons come up, the axis falls back to 1's
+    system.InjectPadRemoved(2);  // twice: nothing more
+    system.InjectPadButton(PAD_BUTTON_COUNT, true, 1);  // out of range: ignored
+    system.InjectPadAxis(PAD_AXIS_COUNT, 5, 1);
+    EXPECT_EQ(Drain(system), "WM_PADBUTTONUP(0) WM_PADBUTTONUP(11) WM_PADAXIS(0 -20000)");
+    system.InjectPadRemoved(1);
+    EXPECT_EQ(Drain(system), "WM_PADAXIS(0 0)");
+}
+
 // As the real queue: a move replaces the queued move that nothing follows, and a key's state
 // is the one of the message being taken, whatever is queued behind it.
 TEST(NullWindowSystem, MovesMergeAndKeyStateFollowsTheTakenMessage) {

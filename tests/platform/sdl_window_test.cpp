@@ -3,6 +3,7 @@
 // without a display.
 #include "platform/sdl/SdlWindowSystem.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -465,3 +466,64 @@ TEST(SdlWindowWithoutDisplay, FailsCleanlyAndStillQueuesPostedMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A virtual game controller of SDL's own: SDL gives it the standard mapping, and its buttons
+// and axes are set from here.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Veldmoor test pad";
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) joystick_ = SDL_JoystickOpen(index);
+    }
+    ~VirtualPad() { Unplug(); }
+    bool Ok() const { return joystick_ != nullptr; }
+    void Button(int button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    }
+    void Axis(int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+    void Unplug() {
+        if (!joystick_) return;
+        SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+
+private:
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+}  // namespace
+
+// Controllers plugged in while the program runs are opened; two act as one, and the one
+// unplugged while it holds a button and a stick lets go of them.
+TEST_F(SdlWindowTest, ControllersComeAndGoAndActAsOne) {
+    VirtualPad first, second;
+    ASSERT_TRUE(first.Ok() && second.Ok()) << SDL_GetError();
+    log_->PumpFor(std::chrono::milliseconds(100));  // the devices' arrival
+    log_->Clear();
+    first.Button(SDL_CONTROLLER_BUTTON_A, true);
+    ASSERT_TRUE(log_->PumpUntilMessage(WM_PADBUTTONDOWN, PAD_BUTTON_A)) << Describe(log_->All());
+    second.Button(SDL_CONTROLLER_BUTTON_A, true);
+    second.Axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+    ASSERT_TRUE(log_->PumpUntilMessage(WM_PADAXIS, PAD_AXIS_LEFTY)) << Describe(log_->All());
+    first.Button(SDL_CONTROLLER_BUTTON_A, false);
+    second.Unplug();
+    ASSERT_TRUE(log_->PumpUntilMessage(WM_PADBUTTONUP, PAD_BUTTON_A)) << Describe(log_->All());
+    log_->PumpFor(std::chrono::milliseconds(50));
+    // SDL recenters a vanishing controller's axes itself, before or after its buttons.
+    std::string pad = Describe(log_->Only({WM_PADBUTTONDOWN, WM_PADBUTTONUP, WM_PADAXIS}));
+    EXPECT_TRUE(pad ==
+                    "WM_PADBUTTONDOWN(0) WM_PADAXIS(1 -30000) WM_PADBUTTONUP(0) WM_PADAXIS(1 0)" ||
+                pad == "WM_PADBUTTONDOWN(0) WM_PADAXIS(1 -30000) WM_PADAXIS(1 0) WM_PADBUTTONUP(0)")
+        << pad;
+}

@@ -76,6 +76,9 @@ std::string Describe(const MessageLog::Messages& messages) {
         {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
         {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"},
         {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
+        {WM_PADBUTTONDOWN, "WM_PADBUTTONDOWN"},
+        {WM_PADBUTTONUP, "WM_PADBUTTONUP"},
+        {WM_PADAXIS, "WM_PADAXIS"},
     };
     std::ostringstream out;
     for (const Message& m : messages) {
@@ -93,6 +96,7 @@ std::string Describe(const MessageLog::Messages& messages) {
             << (m.message == WM_MOUSEWHEEL ? static_cast<std::int16_t>(wParam)
                                            : static_cast<std::int64_t>(wParam));
         if (positioned) out << ' ' << LowWordSigned(m.lParam) << ',' << HighWordSigned(m.lParam);
+        if (m.message == WM_PADAXIS) out << ' ' << m.lParam;
         out << ')';
     }
     return out.str();

@@ -607,3 +607,46 @@ TEST_F(Bars, ADragEndedWithoutTheLeftReleaseLeavesNothingHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the controller is in use the manager frames the focused control, just outside it,
+// over what the control draws; the mouse moving takes the frame away.
+TEST_F(Bars, TheControllerLookFramesTheFocusedControl) {
+    gui::TrackBar* bar = MakeTrack(kWide, false, 0, 10, 1, 5);
+    // The bounds of what the manager draws beyond what the bar draws itself.
+    auto extra = [&] {
+        gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+        canvas.DiscardBatch();
+        program.Gui().Draw();
+        const auto& v = canvas.GetPendingVertices();
+        std::size_t own = 4 * Drawn(bar).size();
+        canvas.DiscardBatch();
+        program.Gui().Draw();
+        RECTF bounds(1e9f, 1e9f, -1e9f, -1e9f);
+        for (std::size_t i = own; i < v.size(); ++i) {
+            bounds.left = std::min(bounds.left, v[i].x), bounds.top = std::min(bounds.top, v[i].y);
+            bounds.right = std::max(bounds.right, v[i].x);
+            bounds.bottom = std::max(bounds.bottom, v[i].y);
+        }
+        std::size_t count = v.size() - own;
+        canvas.DiscardBatch();
+        return std::make_pair(count, bounds);
+    };
+    Then([&] { bar->Focus(); });
+    Then([&] { EXPECT_EQ(extra().first, 0u) << "the mouse look: the bar's own frame only"; });
+    Input([&] {
+        program.Window().InjectPadButton(PAD_BUTTON_DPAD_UP, true);
+        program.Window().InjectPadButton(PAD_BUTTON_DPAD_UP, false);
+    });
+    Then([&] {
+        auto [count, bounds] = extra();
+        EXPECT_GT(count, 0u);
+        EXPECT_EQ(bounds, RECTF(98, 98, 242, 130));
+    });
+    Input([&] { program.Move(300, 300); });
+    Then([&] { EXPECT_EQ(extra().first, 0u); });
+    Run();
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// SDL's game controllers: opened as they are connected (also those present at the start),
+// closed as they go, their events merged into the messages of one controller (PadInput).
+// Mappings: SDL's built-in database, the file SDL_GAMECONTROLLERCONFIG_FILE names (SDL reads
+// it), and gamecontrollerdb.txt in the working folder when there is one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "platform/PadInput.h"
+#include "platform/WindowSystem.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace platform::sdl {
+
+class SdlControllers {
+public:
+    SdlControllers();
+    ~SdlControllers();
+    SdlControllers(const SdlControllers&) = delete;
+    SdlControllers& operator=(const SdlControllers&) = delete;
+
+    // Handles a controller event, appending its messages to `out`; false for other events.
+    bool Handle(const SDL_Event& event, std::deque<Message>& out);
+    int Count() const { return static_cast<int>(open_.size()); }
+
+private:
+    void Open(int deviceIndex);
+
+    bool ready_ = false;
+    std::map<std::int32_t, _SDL_GameController*> open_;  // by joystick instance id
+    PadInput pad_;
+};
+
+}  // namespace platform::sdl
