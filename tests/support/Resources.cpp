@@ -22,6 +22,15 @@ std::string WritePng(const TempDir& dir, const std::string& name, int width, int
     return path;
 }
 
+std::string WriteMonoFont(const TempDir& dir) {
+    WritePng(dir, "glyphs.png", 16, 16, 0xFFFFFFFF);
+    dir.Write("mono.fnt",
+              "common lineHeight=7 scaleW=16 scaleH=16\n"
+              "page id=0 file=\"glyphs.png\"\n"
+              "char id=63 x=0 y=0 width=4 height=7 xoffset=0 yoffset=0 xadvance=4\n");
+    return "font Mono mono.fnt;\n";
+}
+
 std::string WriteEffects(const TempDir& dir) {
     const std::string vertex =
         "#version 330 core\n"

@@ -23,6 +23,11 @@ std::string WritePng(const TempDir& dir, const std::string& name, int width, int
 // append texture and font entries to.
 std::string WriteEffects(const TempDir& dir);
 
+// Writes glyphs.png and mono.fnt, a font whose every character is drawn and measured as '?'
+// (4 units wide and advancing 4 at its size 7, so 8 at the GUI's size 14), and returns the
+// resource entry naming it "Mono".
+std::string WriteMonoFont(const TempDir& dir);
+
 // Begins a scene cleared to `background` with the 2D states the demo draws with: no lighting
 // and no depth, alpha blending, linear filtering, the framework's projection.
 void Begin2dScene(platform::gpu::IDevice& device, std::uint32_t background);

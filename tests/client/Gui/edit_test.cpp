@@ -35,15 +35,8 @@ protected:
     EditTest() {
         res::DestroyManager();
         res::RegisterD3dResourceTypes();
-        test::WritePng(program.Dir(), "glyphs.png", 16, 16, 0xFFFFFFFF);
-        // Only '?' exists, so every character is drawn and measured as '?'.
-        program.Dir().Write("mono.fnt",
-                            "common lineHeight=7 scaleW=16 scaleH=16\n"
-                            "page id=0 file=\"glyphs.png\"\n"
-                            "char id=63 x=0 y=0 width=4 height=7 xoffset=0 yoffset=0 "
-                            "xadvance=4\n");
         res::GetManager().LoadFromString(test::WriteEffects(program.Dir()) +
-                                         "font Mono mono.fnt;\n");
+                                         test::WriteMonoFont(program.Dir()));
         gui::GuiFont = res::GetManager().MustGetResourceEx<res::Font>("Mono");
         charWidth = gui::GuiFont->GetTextWidth(0, 1, "a", 14);  // 8 at the GUI's size 14
     }

@@ -42,14 +42,8 @@ public:
     Rig() {
         res::DestroyManager();
         res::RegisterD3dResourceTypes();
-        test::WritePng(program.Dir(), "glyphs.png", 16, 16, 0xFFFFFFFF);
-        program.Dir().Write("mono.fnt",
-                            "common lineHeight=7 scaleW=16 scaleH=16\n"
-                            "page id=0 file=\"glyphs.png\"\n"
-                            "char id=63 x=0 y=0 width=4 height=7 xoffset=0 yoffset=0 "
-                            "xadvance=4\n");
         res::GetManager().LoadFromString(test::WriteEffects(program.Dir()) +
-                                         "font Mono mono.fnt;\n");
+                                         test::WriteMonoFont(program.Dir()));
         gui::GuiFont = res::GetManager().MustGetResourceEx<res::Font>("Mono");
     }
     ~Rig() {
