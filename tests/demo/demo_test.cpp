@@ -272,6 +272,7 @@ TEST_F(Demo, ControllerAloneUsesTheFontPlayWindow) {
     test::DemoProcess demo;
     demo.PlugController();
     ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    demo.MoveTo(400, 560);  // the mouse away from the window and its hints, never used again
     Image desktop = demo.Screenshot();
     demo.PadTap("start");
     Image menu = demo.Screenshot("pad-menu");
