@@ -327,6 +327,34 @@ TEST_F(Demo, ControllerAloneUsesTheFontPlayWindow) {
     EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 
+// A controller unplugged while it holds a direction lets go of it: the menu's highlight moves
+// once for the press and stays there (held, it would repeat after 0.4 s), and the keyboard
+// goes on as before.
+TEST_F(Demo, ControllerUnpluggedWhileHoldingADirectionLeavesNothingHeld) {
+    test::DemoProcess demo;
+    demo.PlugController();
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    demo.MoveTo(400, 560);
+    demo.PadTap("start");
+    Image open = demo.Screenshot();
+    demo.Pad("press dpdown");  // "Statystyki" lit
+    demo.Pad("unplug");
+    Image unplugged = demo.Screenshot("pad-unplugged");
+    std::this_thread::sleep_for(1s);
+    Image later = demo.Screenshot();
+    EXPECT_GT(Difference(open, unplugged, 12, ItemY(0) - 9, 140, ItemY(0) + 9), 20) << "lit";
+    EXPECT_LT(Difference(open, unplugged, 12, ItemY(1) - 9, 140, ItemY(1) + 9), 5);
+    EXPECT_LT(Difference(unplugged, later, 10, 80, 150, 300), 3) << "no repeat";
+    demo.Key("Down");
+    Image keyed = demo.Screenshot();
+    EXPECT_GT(Difference(later, keyed, 12, ItemY(1) - 9, 140, ItemY(1) + 9), 20) << "keys go on";
+    demo.Key("alt+F4");
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
 TEST_F(Demo, SurvivesALostDevice) {
     test::DemoProcess demo;
     ASSERT_TRUE(demo.Start());
