@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 
 #include "platform/PadInput.h"
 #include "platform/WindowSystem.h"
@@ -25,14 +26,20 @@ public:
 
     // Handles a controller event, appending its messages to `out`; false for other events.
     bool Handle(const SDL_Event& event, std::deque<Message>& out);
+    // Moves the test controller (see SdlControllers.cpp) by its next command, if it has one;
+    // called before SDL's events are pumped.
+    void Poll();
     int Count() const { return static_cast<int>(open_.size()); }
 
 private:
     void Open(int deviceIndex);
 
+    struct TestPad;
+
     bool ready_ = false;
     std::map<std::int32_t, _SDL_GameController*> open_;  // by joystick instance id
     PadInput pad_;
+    std::unique_ptr<TestPad> testPad_;
 };
 
 }  // namespace platform::sdl

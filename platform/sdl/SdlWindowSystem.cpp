@@ -228,6 +228,7 @@ void SdlWindowSystem::PostMessage(const Message& message) {
 }
 
 void SdlWindowSystem::Pump() {
+    if (controllers_) controllers_->Poll();
     SDL_PumpEvents();
     if (window_ != nullptr) {
         TrackFullScreen();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -66,7 +67,9 @@ bool DemoProcess::Start() {
     // The sanitizer build checks for leaks at exit and must end cleanly by itself: with the
     // suppressions it carries, not with the test runs' file.
     unsetenv("LSAN_OPTIONS");
+    if (!controller_.empty()) setenv("VELDMOOR_VIRTUAL_CONTROLLER", controller_.c_str(), 1);
     process_ = std::make_unique<ChildProcess>(std::vector<std::string>{VELDMOOR_DEMO_PATH});
+    unsetenv("VELDMOOR_VIRTUAL_CONTROLLER");
     fs::current_path(previous);
     bool started = WaitFor(
         [&] {
@@ -107,6 +110,21 @@ void DemoProcess::Chord(const std::string& modifier, const std::string& key) {
     Xdotool({"keydown", modifier, "key", key});
     Screenshot();  // the demo has handled the key, with the modifier still down
     Xdotool({"keyup", modifier});
+}
+
+void DemoProcess::PlugController() {
+    controller_ = dir_.File("controller.txt");
+    std::ofstream{controller_};
+}
+
+void DemoProcess::Pad(const std::string& command) {
+    std::ofstream{controller_, std::ios::app} << command << '\n';
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+void DemoProcess::PadTap(const std::string& button) {
+    Pad("press " + button);
+    Pad("release " + button);
 }
 
 Image DemoProcess::Screenshot(const std::string& keepAs) {

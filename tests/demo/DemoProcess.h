@@ -41,6 +41,14 @@ public:
     // A key pressed while a modifier ("ctrl", "shift") is held down until the demo has
     // handled the key (it asks for the modifiers then, not when the key arrives).
     void Chord(const std::string& modifier, const std::string& key);
+    // Gives the demo a virtual game controller (call before Start): the demo reads the
+    // commands Pad writes from a file named by VELDMOOR_VIRTUAL_CONTROLLER.
+    void PlugController();
+    // A controller command ("press a", "release dpdown", "axis leftx 32767", "unplug"), given a
+    // moment to be handled.
+    void Pad(const std::string& command);
+    // A button pressed and let go again (SDL's names: "a", "start", "dpdown", ...).
+    void PadTap(const std::string& button);
     // Saves a screenshot with the demo's F12 key and reads it back; with `keepAs`, a copy goes
     // to demo-screenshots/<keepAs>.png in the working folder for people to look at.
     Image Screenshot(const std::string& keepAs = {});
@@ -59,6 +67,7 @@ private:
     TempDir dir_;
     std::unique_ptr<ChildProcess> process_;
     std::string window_;
+    std::string controller_;  // the controller's command file, once plugged
     int screenshots_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // folder for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,42 @@ double Difference(const Image& a, const Image& b, int left, int top, int right, 
     a.Mean(left, top, right, bottom, x);
     b.Mean(left, top, right, bottom, y);
     return std::abs(x[0] - y[0]) + std::abs(x[1] - y[1]) + std::abs(x[2] - y[2]);
+}
+
+// How the font play window's preview (the text area of the window in the middle) changed
+// between two screenshots: the pixels that changed, the mean red of those pixels before and
+// after, and the longest row of changed pixels (a drawn line, not letters).
+struct PreviewChange {
+    int changed = 0;
+    double redBefore = 0, redAfter = 0;
+    int longestRun = 0;
+};
+PreviewChange Compare(const Image& a, const Image& b) {
+    constexpr int kLeft = 67, kTop = 316, kRight = 733, kBottom = 458;
+    PreviewChange change;
+    for (int y = kTop; y < kBottom; ++y) {
+        int run = 0;
+        for (int x = kLeft; x < kRight; ++x) {
+            std::uint32_t p = a.At(x, y), q = b.At(x, y);
+            int distance = 0;
+            for (int shift : {0, 8, 16})
+                distance += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                     static_cast<int>((q >> shift) & 0xFF));
+            if (distance < 60) {
+                run = 0;
+                continue;
+            }
+            ++change.changed;
+            change.redBefore += (p >> 16) & 0xFF;
+            change.redAfter += (q >> 16) & 0xFF;
+            change.longestRun = std::max(change.longestRun, ++run);
+        }
+    }
+    if (change.changed > 0) {
+        change.redBefore /= change.changed;
+        change.redAfter /= change.changed;
+    }
+    return change;
 }
 
 // The system clipboard's text, once some program offers one (empty after 5 s without).
@@ -224,6 +261,97 @@ TEST_F(Demo, SettingsWindowAppliesAMultisampleChange) {
         << "restored a second time";
     EXPECT_LT(Difference(before, after, 0, 100, 190, 600), 3) << "the desktop as before";
     EXPECT_LT(Difference(before, after, 200, 100, 600, 260), 6) << "the window's texts as before";
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
+// The demo with a game controller alone, through SDL's own game controller path: a virtual
+// controller the demo plugs in for the test. Start opens the main menu, the D-pad and A open
+// the font play window, then in it a track bar, a check box and the font combo box are used
+// and the window is closed again; the preview shows each change.
+TEST_F(Demo, ControllerAloneUsesTheFontPlayWindow) {
+    test::DemoProcess demo;
+    demo.PlugController();
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    demo.MoveTo(400, 560);  // the mouse away from the window and its hints, never used again
+    Image desktop = demo.Screenshot();
+    demo.PadTap("start");
+    Image menu = demo.Screenshot("pad-menu");
+    EXPECT_GT(Difference(desktop, menu, 10, 80, 150, 300), 30) << "the menu is open";
+    for (int i = 0; i < 4; ++i)  // the first press lands on "Statystyki", then three down
+        demo.PadTap("dpdown");
+    demo.PadTap("a");  // "Zabawa czcionką": 700 x 350 in the middle, the text box focused
+    Image window = demo.Screenshot("pad-font-play");
+    EXPECT_GT(Difference(desktop, window, 60, 140, 740, 460), 30) << "the window is open";
+
+    demo.PadTap("dpdown");   // to the font combo box
+    demo.PadTap("dpright");  // to the colour track bar
+    demo.PadTap("dpright");  // which moves: 0.3 -> 0.4
+    Image colour = demo.Screenshot("pad-colour");
+    PreviewChange recoloured = Compare(window, colour);
+    EXPECT_GT(recoloured.changed, 100) << "the text changes colour";
+    EXPECT_LT(recoloured.redAfter, recoloured.redBefore - 20) << "from yellow-green to green";
+    EXPECT_LT(recoloured.longestRun, 40) << "no line drawn";
+
+    for (int i = 0; i < 4; ++i)  // three rows of radio buttons, then the check boxes
+        demo.PadTap("dpdown");
+    demo.PadTap("a");  // "Podwójne" under the colour bar: a double underline
+    Image underlined = demo.Screenshot("pad-check-box");
+    PreviewChange lines = Compare(colour, underlined);
+    EXPECT_GT(lines.longestRun, 60) << "a line under the text";
+
+    demo.PadTap("dpleft");  // "Podkreślenie"
+    for (int i = 0; i < 4; ++i)
+        demo.PadTap("dpup");  // up the first column to the font combo box
+    demo.PadTap("a");
+    Image open = demo.Screenshot("pad-combo-open");
+    demo.PadTap("dpdown");  // "Courier New Bold"
+    demo.PadTap("a");
+    Image courier = demo.Screenshot("pad-courier");
+    EXPECT_GT(Difference(underlined, open, 135, 200, 335, 320), 10) << "the list is open";
+    EXPECT_LT(Difference(underlined, courier, 135, 200, 335, 310), 10) << "and closed again";
+    EXPECT_GT(Compare(underlined, courier).changed, 200) << "another font";
+
+    demo.PadTap("start");
+    for (int i = 0; i < 4; ++i)
+        demo.PadTap("dpdown");
+    demo.PadTap("a");  // "Zabawa czcionką" again closes the window
+    Image closed = demo.Screenshot("pad-closed");
+    EXPECT_LT(Difference(desktop, closed, 60, 140, 740, 460), 6) << "the desktop as before";
+
+    demo.PadTap("start");
+    demo.PadTap("dpup");  // up from nothing: "Wyjście" at the bottom
+    demo.PadTap("a");
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
+// A controller unplugged while it holds a direction lets go of it: the menu's highlight moves
+// once for the press and stays there (held, it would repeat after 0.4 s), and the keyboard
+// goes on as before.
+TEST_F(Demo, ControllerUnpluggedWhileHoldingADirectionLeavesNothingHeld) {
+    test::DemoProcess demo;
+    demo.PlugController();
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    demo.MoveTo(400, 560);
+    demo.PadTap("start");
+    Image open = demo.Screenshot();
+    demo.Pad("press dpdown");  // "Statystyki" lit
+    demo.Pad("unplug");
+    Image unplugged = demo.Screenshot("pad-unplugged");
+    std::this_thread::sleep_for(1s);
+    Image later = demo.Screenshot();
+    EXPECT_GT(Difference(open, unplugged, 12, ItemY(0) - 9, 140, ItemY(0) + 9), 20) << "lit";
+    EXPECT_LT(Difference(open, unplugged, 12, ItemY(1) - 9, 140, ItemY(1) + 9), 5);
+    EXPECT_LT(Difference(unplugged, later, 10, 80, 150, 300), 3) << "no repeat";
+    demo.Key("Down");
+    Image keyed = demo.Screenshot();
+    EXPECT_GT(Difference(later, keyed, 12, ItemY(1) - 9, 140, ItemY(1) + 9), 20) << "keys go on";
+    demo.Key("alt+F4");
+    std::optional<int> code = demo.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
     EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 
