@@ -13,6 +13,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XInput.h"
+#include "tests/support/XServerSuite.h"
 #include "tests/support/Xvfb.h"
 
 namespace {
@@ -77,17 +78,8 @@ std::string ReadClipboard() {
     return text;
 }
 
-class Demo : public ::testing::Test {
+class Demo : public test::XServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        if (!test::HasInputTools(skipReason_)) return;
-        server_ = test::XServer::Start({}, skipReason_);
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-    void SetUp() override {
-        if (!server_) GTEST_SKIP() << skipReason_;
-    }
-
     // The menu opens below the disc at (8, 72); items are 22 high from 4 inside the menu.
     static constexpr int kMenuX = 40;
     static int ItemY(int index, bool afterSeparator = false) {
@@ -101,9 +93,6 @@ protected:
         demo.Click(kMenuX, itemY);
         demo.Screenshot();
     }
-
-    static inline std::unique_ptr<test::XServer> server_;
-    static inline std::string skipReason_;
 };
 
 TEST_F(Demo, StartsWithTheDesktopAndEndsThroughTheMenu) {

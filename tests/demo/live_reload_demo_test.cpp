@@ -11,7 +11,7 @@
 
 #include "tests/demo/DemoProcess.h"
 #include "tests/support/XInput.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/XServerSuite.h"
 
 namespace {
 
@@ -36,19 +36,7 @@ void PaintPanelRed(const test::TempDir& dir) {
     std::filesystem::rename(dir.File("GUI.png.new"), dir.File("GUI.png"));
 }
 
-class LiveReloadDemo : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!test::HasInputTools(skipReason_)) return;
-        server_ = test::XServer::Start({}, skipReason_);
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-    void SetUp() override {
-        if (!server_) GTEST_SKIP() << skipReason_;
-    }
-    static inline std::unique_ptr<test::XServer> server_;
-    static inline std::string skipReason_;
-};
+class LiveReloadDemo : public test::XServerSuite {};
 
 TEST_F(LiveReloadDemo, SavedSkinFilesShowOnTheScreenAndBrokenOnesKeepTheOldLook) {
     test::DemoProcess demo;
@@ -89,7 +77,8 @@ TEST_F(LiveReloadDemo, SavedSkinFilesShowOnTheScreenAndBrokenOnesKeepTheOldLook)
     Image broken = demo.Screenshot("live-reload-broken-sprites");
     EXPECT_TRUE(notice(broken)) << "the notice is shown";
     EXPECT_EQ(title(broken), title(red)) << "the old look stays";
-    EXPECT_NE(demo.LogText().find("(QEN2,3) char 53 row 3 col 12"), std::string::npos) << demo.LogText();
+    EXPECT_NE(demo.LogText().find("(QEN2,3) char 53 row 3 col 12"), std::string::npos)
+        << demo.LogText();
 
     demo.Dir().Write("Sprites.qen", good);
     std::this_thread::sleep_for(1s);
