@@ -24,6 +24,25 @@ constexpr const char* kMappingFile = "gamecontrollerdb.txt";
 
 }  // namespace
 
+SDL_Joystick* AttachVirtualController(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    return index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+}
+
+void DetachVirtualController(SDL_Joystick* joystick) {
+    if (!joystick) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+    SDL_JoystickClose(joystick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+}
+
 // For tests of the whole program only. When VELDMOOR_VIRTUAL_CONTROLLER names a file or a FIFO,
 // an SDL virtual joystick with the standard game controller layout is plugged in at the start,
 // and each Poll applies the next complete line written to that file, read without waiting:
@@ -45,24 +64,13 @@ struct SdlControllers::TestPad {
     bool Attach(const char* path) {
         fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Veldmoor virtual controller";
-        int index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) joystick = SDL_JoystickOpen(index);
+        joystick = AttachVirtualController("Veldmoor virtual controller");
         return joystick != nullptr;
     }
 
     void Unplug() {
-        if (!joystick) return;
-        SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-        SDL_JoystickClose(joystick);
+        DetachVirtualController(joystick);
         joystick = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
     }
 
     void Step() {

@@ -14,8 +14,15 @@
 
 union SDL_Event;
 struct _SDL_GameController;
+struct _SDL_Joystick;
 
 namespace platform::sdl {
+
+// An SDL virtual joystick with the standard game controller layout, opened; null when SDL
+// refuses one. Tests plug it in and set its buttons and axes with SDL's virtual joystick calls.
+_SDL_Joystick* AttachVirtualController(const char* name);
+// Closes a joystick from AttachVirtualController and unplugs it.
+void DetachVirtualController(_SDL_Joystick* joystick);
 
 class SdlControllers {
 public:

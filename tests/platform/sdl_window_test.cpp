@@ -1,6 +1,7 @@
 // The SDL window system under our own X server without a window manager: real X input sent
 // with xdotool arrives as the framework's messages; resizes, the clipboard and the failure
 // without a display.
+#include "platform/sdl/SdlControllers.h"
 #include "platform/sdl/SdlWindowSystem.h"
 
 #include <SDL.h>
@@ -473,16 +474,7 @@ namespace {
 // and axes are set from here.
 class VirtualPad {
 public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Veldmoor test pad";
-        int index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) joystick_ = SDL_JoystickOpen(index);
-    }
+    VirtualPad() : joystick_(platform::sdl::AttachVirtualController("Veldmoor test pad")) {}
     ~VirtualPad() { Unplug(); }
     bool Ok() const { return joystick_ != nullptr; }
     void Button(int button, bool down) {
@@ -490,12 +482,8 @@ public:
     }
     void Axis(int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
     void Unplug() {
-        if (!joystick_) return;
-        SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
+        platform::sdl::DetachVirtualController(joystick_);
         joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
     }
 
 private:
