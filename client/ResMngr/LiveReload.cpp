@@ -132,6 +132,7 @@ LiveReload::~LiveReload() = default;
 void LiveReload::AddDocument(const std::string& fileName, Stage stage,
                              std::function<void()> reload) {
     documents_.push_back({NormalFileName(fileName), stage, std::move(reload)});
+    watchedAll_ = false;
 }
 
 std::set<std::string> LiveReload::KnownFiles() const {
@@ -160,11 +161,16 @@ void LiveReload::WatchFolders(const std::set<std::string>& known) {
 }
 
 void LiveReload::OnFrame(double now) {
+    std::vector<platform::FileChange> changes = watcher_->Poll(now);
+    std::size_t resources = GetManager().GetResources().size();
+    if (changes.empty() && watchedAll_ && resources == watchedResources_) return;
     std::set<std::string> known = KnownFiles();
     WatchFolders(known);
+    watchedAll_ = true;
+    watchedResources_ = resources;
     std::set<std::string> changed;
     bool everything = false;
-    for (const platform::FileChange& change : watcher_->Poll(now)) {
+    for (const platform::FileChange& change : changes) {
         std::string file = NormalFileName(change.path);
         switch (change.kind) {
             case platform::FileChange::kChanged:
@@ -182,7 +188,10 @@ void LiveReload::OnFrame(double now) {
                 break;
         }
     }
-    if (everything || !changed.empty()) Reload(changed, everything);
+    if (everything || !changed.empty()) {
+        Reload(changed, everything);
+        watchedAll_ = false;  // a reload may name files in other folders
+    }
 }
 
 void LiveReload::Reload(const std::set<std::string>& files, bool everything) {

@@ -66,6 +66,10 @@ private:
     std::vector<Document> documents_;
     std::map<std::string, std::string> failures_;
     unsigned reloads_ = 0;
+    // The number of resources whose folders are watched; the file list is gathered again only
+    // when it changes, a document is added or the watcher reports something.
+    std::size_t watchedResources_ = 0;
+    bool watchedAll_ = false;
 };
 
 // Reads a changed resource document whole; only when every entry is good: adds the new entries
