@@ -4,13 +4,24 @@
 #include <typeinfo>
 
 #include "client/Gfx2D/Canvas.h"
+#include "client/Gui/CompositeControl.h"
 #include "client/Gui/GuiResources.h"
 #include "client/Gui/Manager.h"
 #include "client/Gui/Style.h"
 #include "client/Res_d3d/Font.h"
+#include "platform/WindowSystem.h"
 
 DragDropControl::DragDropControl(gui::CompositeControl* parent, char c)
-    : Control(parent, math::RECTF(), false), Char(c) {}
+    : Control(parent, math::RECTF(), true), Char(c) {}
+
+DragDropControl::~DragDropControl() {
+    // The focus goes with this cell, and no OnFocusLeave tells the group: a character carried
+    // to it goes back now. Not while the whole group goes (the parent has left the live set
+    // then, and siblings before this one are gone).
+    if (IsFocused() && Parent && gui::Manager::Get().IsAlive(Parent))
+        if (DragDropControl* carried = FindCarried(); carried && carried != this)
+            carried->EndCarry(nullptr);
+}
 
 void DragDropControl::OnDraw(const math::VEC2&) {
     gfx2d::Canvas& canvas = gfx2d::GetCanvas();
@@ -18,9 +29,21 @@ void DragDropControl::OnDraw(const math::VEC2&) {
     canvas.SetFont(gui::GuiFont);
     canvas.SetColor(gui::style::kWhite);
     canvas.DrawRect(LocalRect, gui::style::kSunken);
-    if (Char != 0 && !Dragging) {
-        canvas.SetColor(IsHovered() ? gui::style::kHover : gui::style::kWhite);
-        std::string text(1, Char);
+    char shown = Dragging || IsCarried() ? 0 : Char;
+    bool carriedHere = false;
+    if (IsFocused()) {
+        canvas.DrawRect(math::RECTF(2, 2, LocalRect.right - 2, LocalRect.bottom - 2),
+                        gui::style::kFocusFrame);
+        // A carried character shows where it would go: on the focused cell, over whatever
+        // that cell holds now.
+        if (DragDropControl* carried = FindCarried()) {
+            shown = static_cast<const CharDragData&>(*carried->carry_).Char;
+            carriedHere = true;
+        }
+    }
+    if (shown != 0) {
+        canvas.SetColor(carriedHere || IsHovered() ? gui::style::kHover : gui::style::kWhite);
+        std::string text(1, shown);
         canvas.DrawText_(
             LocalRect.Width() / 2, LocalRect.Height() / 2, text, 0, 1, gui::style::kTextSize,
             res::TEXT_MIDDLE | res::TEXT_CENTER | res::TEXT_SINGLE_LINE, gui::style::kNoWrap);
@@ -28,6 +51,10 @@ void DragDropControl::OnDraw(const math::VEC2&) {
 }
 
 void DragDropControl::OnMouseButton(const math::VEC2&, int button, int action) {
+    // The mouse takes over: a character carried meanwhile goes back first, so that the mouse
+    // never moves one that is also being carried.
+    if (action == 0 || action == 2)
+        if (DragDropControl* carried = FindCarried()) carried->EndCarry(nullptr);
     if (button != 0 || action != 0 || Char == 0) return;
     StartDrag(boost::shared_ptr<gui::DragData>(new CharDragData(Char)));
     // The manager refuses a drag whose button is already up (a quick click): then nothing is
@@ -50,6 +77,51 @@ void DragDropControl::OnDragFinished(bool dropped, gui::Control* target,
     // Only another cell takes the character; a drop on anything else (the window's margin, a gap,
     // the title bar, another window) leaves it here.
     if (dropped && target != this && dynamic_cast<DragDropControl*>(target)) Char = 0;
+}
+
+bool DragDropControl::OnKeyDown(std::uint32_t key) {
+    if (key == platform::VK_RETURN || key == platform::VK_SPACE) {
+        if (DragDropControl* carried = FindCarried()) {
+            carried->EndCarry(this);
+            return true;
+        }
+        // Not while the mouse drags something: one character moves at a time.
+        if (Char == 0 || gui::Manager::Get().IsDragging()) return false;
+        carry_.reset(new CharDragData(Char));
+        return true;
+    }
+    if (key == platform::VK_ESCAPE) {
+        DragDropControl* carried = FindCarried();
+        if (!carried) return false;
+        carried->EndCarry(nullptr);
+        return true;
+    }
+    return Control::OnKeyDown(key);
+}
+
+void DragDropControl::KeepCarryWithFocus() {
+    DragDropControl* carried = FindCarried();
+    if (!carried) return;
+    auto* cell = dynamic_cast<DragDropControl*>(gui::Manager::Get().GetFocus());
+    bool usable = cell && cell->GetParent() == GetParent() && cell->RealVisible &&
+                  cell->RealEnabled && carried->RealVisible && carried->RealEnabled;
+    if (!usable) carried->EndCarry(nullptr);
+}
+
+DragDropControl* DragDropControl::FindCarried() const {
+    if (!Parent) return IsCarried() ? const_cast<DragDropControl*>(this) : nullptr;
+    for (gui::Control* c : Parent->GetChildren())
+        if (auto* cell = dynamic_cast<DragDropControl*>(c); cell && cell->IsCarried()) return cell;
+    return nullptr;
+}
+
+void DragDropControl::EndCarry(DragDropControl* target) {
+    boost::shared_ptr<gui::DragData> data;
+    data.swap(carry_);
+    if (target)
+        target->OnDragDrop(
+            math::VEC2(target->LocalRect.Width() / 2, target->LocalRect.Height() / 2), this, data);
+    OnDragFinished(target != nullptr, target, data);
 }
 
 DragDropWindow::DragDropWindow(const math::RECTF& rect) : Window(rect, "Test przeciągania") {

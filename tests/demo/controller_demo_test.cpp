@@ -79,7 +79,7 @@ TEST_F(ControllerDemoTest, DirectionsReachEveryControlOfEveryWindow) {
             ASSERT_NE(window, nullptr) << kind;
             std::set<gui::Control*> all;
             gui::Control* first = window->GetFirstTabStop();
-            if (!first) return;  // a window with nothing to focus (the drag-and-drop test)
+            ASSERT_NE(first, nullptr) << "window " << kind << " has nothing to focus";
             for (gui::Control* c = first; c && all.insert(c).second;)
                 c = gui::NextTabStop(c);
             std::set<gui::Control*> reached{first};

@@ -1006,6 +1006,14 @@ void Harness::Check() {
         if (!mode.empty() && !(m.IsDragging() && pressed == c))
             return Fail(mode + " without the mouse capture" + (held ? "" : " (no button held)") +
                         ": " + Describe(c));
+        // A character carried with the keys goes back when the focus leaves its group of cells.
+        if (auto* d = dynamic_cast<DragDropControl*>(c); d && d->IsCarried()) {
+            auto* target = dynamic_cast<DragDropControl*>(focus);
+            if (!target || target->GetParent() != d->GetParent() || !d->IsRealVisible() ||
+                !d->IsRealEnabled())
+                return Fail("a character carried while the focus is elsewhere (" + Describe(focus) +
+                            "): " + Describe(c));
+        }
         auto* window = dynamic_cast<gui::Window*>(c);
         if (!window || c->GetParent() || !c->IsRealVisible()) continue;
         const RECTF& r = c->GetRect();
