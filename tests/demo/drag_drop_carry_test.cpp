@@ -3,11 +3,16 @@
 // focus leaving the cells, the mouse and closing the window put it back or end it cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "client/Gfx2D/Canvas.h"
 #include "client/Gui/CompositeControl.h"
 #include "client/Gui/Manager.h"
 #include "client/Gui/Menu.h"
+#include "client/Gui/Style.h"
 #include "demo/Application.h"
 #include "demo/DragDropWindow.h"
 #include "platform/WindowSystem.h"
@@ -126,6 +131,31 @@ protected:
         return "another control";
     }
 
+    // What the cell draws, in its own coordinates (to a hundredth of a unit): position,
+    // texture coordinates and colour of every vertex; text has the font effect's colour.
+    std::vector<std::tuple<float, float, float, float, std::uint32_t>> Look(DragDropControl* c) {
+        auto& record = program.Device()->Record();
+        record.Clear();
+        c->Draw(c->ClientToScreen());
+        gfx2d::GetCanvas().Flush();
+        auto round = [](float x) { return std::round(x * 100) / 100; };
+        std::vector<std::tuple<float, float, float, float, std::uint32_t>> out;
+        for (const auto& draw : record.draws) {
+            const gpu::EffectParameter* text = draw.Parameter("Color1");
+            std::uint32_t textColour = 0;
+            if (text)
+                for (int i : {3, 0, 1, 2})
+                    textColour = textColour << 8 |
+                                 static_cast<std::uint32_t>(std::lround(text->committed[i] * 255));
+            for (std::uint32_t index : draw.indices) {
+                auto v = draw.Vertex(index);
+                out.emplace_back(round(v.x - c->GetRect().left), round(v.y - c->GetRect().top), v.u,
+                                 v.v, text ? textColour : v.color);
+            }
+        }
+        return out;
+    }
+
     test::NullProgram program;
     test::DemoApplication demo{program};
     Application* application = &demo.App();
@@ -195,6 +225,53 @@ TEST_P(DragDropCarryTest, CarriedCharactersMoveReplaceStayOrGoBack) {
     });
     Pad(PAD_BUTTON_B);
     Then([this] { EXPECT_EQ(Grid(), "..CD1234/AFGH5678/......../.......B"); });
+    EXPECT_EQ(demo.Run(), 0);
+}
+
+// The picked-up character leaves its cell empty and shows on the focused cell, in the hover
+// colour, where the cell's own character was.
+TEST_P(DragDropCarryTest, CarriedCharacterShowsOnTheFocusedCell) {
+    using Vertices = std::vector<std::tuple<float, float, float, float, std::uint32_t>>;
+    auto colourless = [](Vertices v) {
+        for (auto& x : v)
+            std::get<4>(x) = 0;
+        return v;
+    };
+    auto hovered = [](const Vertices& v) {
+        for (const auto& x : v)
+            if (std::get<4>(x) == gui::style::kHover) return true;
+        return false;
+    };
+    Vertices focusedA, emptyCell;
+    OpenWindow();
+    Then([&] {
+        focusedA = Look(Cell(0, 0));
+        emptyCell = Look(Cell(3, 3));
+        EXPECT_GT(focusedA.size(), emptyCell.size()) << "a frame and 'A' are drawn";
+        EXPECT_FALSE(hovered(focusedA));
+    });
+    Act();
+    Then([&] {
+        EXPECT_EQ(Grid(), "[A]BCD1234/EFGH5678/......../........");
+        Vertices source = Look(Cell(0, 0));
+        EXPECT_EQ(colourless(source), colourless(focusedA))
+            << "picked up where it is focused: shown there, as it would be put down";
+        EXPECT_TRUE(hovered(source)) << "in the hover colour";
+    });
+    Move(VK_DOWN, 3);
+    Move(VK_RIGHT, 3);
+    Then([&] {
+        ASSERT_EQ(Focused(), "3,3");
+        EXPECT_EQ(Look(Cell(0, 0)), emptyCell) << "the cell it came from looks empty";
+        Vertices target = Look(Cell(3, 3));
+        EXPECT_EQ(colourless(target), colourless(focusedA)) << "the focused cell shows 'A'";
+        EXPECT_TRUE(hovered(target)) << "in the hover colour";
+    });
+    Cancel();
+    Then([&] {
+        EXPECT_EQ(Grid(), kStart);
+        EXPECT_NE(Look(Cell(0, 0)), emptyCell) << "back in its cell";
+    });
     EXPECT_EQ(demo.Run(), 0);
 }
 
