@@ -316,6 +316,38 @@ TEST_F(Demo, ControllerAloneUsesTheFontPlayWindow) {
     EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
 }
 
+// The drag-and-drop window with a controller alone: A picks 'A' up, two steps down carry it
+// (its cell empties, the focused cell shows it) and A puts it down in the empty cell there.
+TEST_F(Demo, ControllerAloneCarriesACharacterInTheDragDropWindow) {
+    test::DemoProcess demo;
+    demo.PlugController();
+    ASSERT_TRUE(demo.Start()) << demo.ErrorLog();
+    demo.MoveTo(400, 560);
+    demo.PadTap("start");
+    for (int i = 0; i < 5; ++i)  // the first press lands on "Statystyki"
+        demo.PadTap("dpdown");
+    demo.PadTap("a");  // "Test przeciągania": 300 x 150 in the middle, its first cell focused
+    Image window = demo.Screenshot("pad-drag-drop");
+    // The glyph area of the first cell (row 0, column 0) and of the cell two rows below it.
+    const int first[4] = {267, 259, 289, 277}, below[4] = {267, 314, 289, 332};
+    auto cell = [](const Image& a, const Image& b, const int r[4]) {
+        return Difference(a, b, r[0], r[1], r[2], r[3]);
+    };
+    demo.PadTap("a");
+    Image picked = demo.Screenshot("pad-drag-drop-picked");
+    EXPECT_GT(cell(window, picked, first), 3) << "shown in the hover colour where it is";
+    demo.PadTap("dpdown");
+    demo.PadTap("dpdown");
+    Image carried = demo.Screenshot("pad-drag-drop-carried");
+    EXPECT_GT(cell(window, carried, first), 10) << "its own cell is empty";
+    EXPECT_GT(cell(window, carried, below), 10) << "the focused cell shows it";
+    demo.PadTap("a");
+    Image dropped = demo.Screenshot("pad-drag-drop-dropped");
+    EXPECT_LT(cell(carried, dropped, first), 3) << "still empty";
+    EXPECT_GT(cell(window, dropped, below), 10) << "put down there";
+    EXPECT_TRUE(demo.ErrorLog().empty()) << demo.ErrorLog();
+}
+
 // A controller unplugged while it holds a direction lets go of it: the menu's highlight moves
 // once for the press and stays there (held, it would repeat after 0.4 s), and the keyboard
 // goes on as before.
