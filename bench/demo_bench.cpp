@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Common/Timer.h"
+#include "bench/BenchSummary.h"
 #include "client/Framework/Framework.h"
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gfx2D/Sprite.h"
@@ -196,3 +197,28 @@ BENCHMARK(FrameWithLongList)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::k
 BENCHMARK(KeystrokesInLongText)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// After the table, the figures the summary of `make bench` quotes: start-up and the frame with
+// every window open on the null device.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::SummaryReporter reporter([](const bench::SummaryReporter::Runs& runs) {
+        using R = bench::SummaryReporter;
+        auto startup = runs.find("StartupToFirstFrame/null_device");
+        if (startup != runs.end())
+            bench::Summary("demo: start-up to the first frame, null device: %.1f ms",
+                           R::RealSeconds(startup->second) * 1e3);
+        auto every = runs.find("FrameWithEveryWindowOpen/null_device");
+        if (every != runs.end())
+            bench::Summary(
+                "demo: every window open, null device: %.0f draw calls, %.0f bytes uploaded, "
+                "%.1f us CPU per frame",
+                R::Counter(every->second, "draws/frame"),
+                R::Counter(every->second, "uploaded_bytes/frame"),
+                R::CpuSeconds(every->second) * 1e6);
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
