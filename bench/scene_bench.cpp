@@ -17,10 +17,11 @@
 // block of ImGui's, so that the ratio is taken side by side. CPU time is the thread's. Pin the
 // process to one core (`taskset -c 1`) for steady figures.
 //
-//   scene_bench [--rounds=N] [--frames=N] [--only=ours|imgui]
+//   scene_bench [--rounds=N] [--frames=N] [--only=ours|imgui] [--picture=FILE.png]
 //
 // --only runs the one side's frames alone (for a profiler); under callgrind only the measured
-// frames are collected when it runs with --collect-atstart=no.
+// frames are collected when it runs with --collect-atstart=no. --picture draws our scene once
+// with the OpenGL device (SDL's offscreen driver) into FILE.png and measures nothing.
 #include <imgui.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,6 +62,7 @@
 #include "client/ResMngr/ResMngr.h"
 #include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
+#include "platform/Platform.h"
 #include "platform/null/NullDevice.h"
 #include "platform/null/NullDirect3D.h"
 #include "platform/null/NullWindowSystem.h"
@@ -95,7 +97,7 @@ std::string WrappedText() {
         "Veldmoor", "okno", "przycisk", "lista",  "suwak",      "menu",      "tekst",  "czcionka",
         "obraz",    "rama", "zakladka", "kursor", "podpowiedz", "zawijanie", "wiersz", "slowo"};
     std::string text;
-    for (unsigned i = 0; text.size() < 2000; i = (i * 7 + 3) % 16) {
+    for (unsigned i = 0; text.size() < 2000; i = (i * 5 + 3) % 16) {
         if (!text.empty()) text += (i % 5 == 0) ? ". " : " ";
         text += words[i];
     }
@@ -446,6 +448,7 @@ struct Options {
     int rounds = 12;
     int frames = 150;  // of each side per round
     bool ours = true, imgui = true;
+    std::string picture;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -458,13 +461,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return out > 0;
         };
         if (number("--rounds=", options.rounds) || number("--frames=", options.frames)) continue;
-        if (arg == "--only=ours") {
+        if (arg.compare(0, 10, "--picture=") == 0 && arg.size() > 10) {
+            options.picture = arg.substr(10);
+        } else if (arg == "--only=ours") {
             options.imgui = false;
         } else if (arg == "--only=imgui") {
             options.ours = false;
         } else {
             std::fprintf(stderr,
-                         "usage: scene_bench [--rounds=N] [--frames=N] [--only=ours|imgui]\n");
+                         "usage: scene_bench [--rounds=N] [--frames=N] [--only=ours|imgui] "
+                         "[--picture=FILE.png]\n");
             return false;
         }
     }
@@ -484,8 +490,15 @@ public:
             roundTime_ += now - start_;
             timing_ = false;
         }
-        auto* device = static_cast<platform::null::NullDevice*>(frame::GetDevice());
         ++frame_;
+        if (!options_.picture.empty()) {
+            ours_.Frame();
+            if (frame_ < kWarmUpFrames) return;
+            pictureSaved_ = gpu::SaveBackBuffer(*frame::GetDevice(), options_.picture) == D3D_OK;
+            frame::Exit();
+            return;
+        }
+        auto* device = static_cast<platform::null::NullDevice*>(frame::GetDevice());
         if (frame_ == 1) {
             // The null device's call record is for tests; users' frames do not keep one.
             device->Record().enabled = false;
@@ -527,6 +540,7 @@ public:
     }
 
     void Report() const;
+    bool PictureSaved() const { return pictureSaved_; }
 
 private:
     void EndRound() {
@@ -557,7 +571,7 @@ private:
     ImGuiScene& imgui_;
     int frame_ = 0, inRound_ = 0;
     long measuredFrames_ = 0;
-    bool timing_ = false;
+    bool timing_ = false, pictureSaved_ = false;
     double start_ = 0, roundTime_ = 0;
     std::vector<double> oursTimes_, imguiTimes_;
     FrameLoad ourLoad_, imguiLoad_;
@@ -624,10 +638,17 @@ int main(int argc, char** argv) {
     fs::current_path(dir);
 
     frame::ResetFramework();
-    frame::SetWindowSystem(std::make_unique<platform::null::NullWindowSystem>());
-    frame::SetDirect3DFactory([]() -> std::unique_ptr<gpu::IDirect3D> {
-        return std::make_unique<platform::null::NullDirect3D>();
-    });
+    if (options.picture.empty()) {
+        frame::SetWindowSystem(std::make_unique<platform::null::NullWindowSystem>());
+        frame::SetDirect3DFactory([]() -> std::unique_ptr<gpu::IDirect3D> {
+            return std::make_unique<platform::null::NullDirect3D>();
+        });
+    } else {
+        if (!fs::path(options.picture).is_absolute())
+            options.picture = (previous / options.picture).string();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        frame::SetWindowSystem(platform::CreateWindowSystem(platform::Backend::kReal));
+    }
     int result = 0;
     {
         OurScene ours;
@@ -644,7 +665,8 @@ int main(int argc, char** argv) {
         frame::ResetFramework();
         gui::GuiSprite = nullptr;
         gui::GuiFont = nullptr;
-        if (result == 0) measurement.Report();
+        if (result == 0 && options.picture.empty()) measurement.Report();
+        if (!options.picture.empty() && !measurement.PictureSaved()) result = 1;
     }
     std::string errors;
     if (std::ifstream log{dir / "Errors.log"})
