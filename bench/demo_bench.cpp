@@ -30,6 +30,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Switches the null device's call record off as soon as the device exists: the record is for
+// tests, and users' programs neither start nor run with one.
+class NoCallRecord final : public frame::IFrameObject {
+public:
+    void OnDeviceCreate() override {
+        if (auto* null = dynamic_cast<platform::null::NullDevice*>(frame::GetDevice()))
+            null->Record().enabled = false;
+    }
+};
+
 // A working folder with the demo's data, and the engine's singletons fresh.
 class Desktop {
 public:
@@ -52,6 +62,7 @@ public:
             });
         }
         application_ = new Application;
+        frame::RegisterFrameObject(&noCallRecord_);
         frame::RegisterFrameObject(application_);
         frame::RegisterInputObject(&gui::Manager::Get());
         frame::RegisterInputObject(application_);
@@ -77,6 +88,7 @@ public:
 
 private:
     fs::path folder_, previous_;
+    NoCallRecord noCallRecord_;
     Application* application_;
 };
 
@@ -95,12 +107,7 @@ void MeasureFrames(benchmark::State& state, Desktop& desktop, const std::functio
     double draws = 0, primitives = 0;
     std::uint64_t uploadedFrom = 0, uploadedTo = 0;
     desktop.Run([&] {
-        if (frames++ == 0) {
-            // The null device's call record is for tests; users' frames do not keep one.
-            if (auto* null = dynamic_cast<platform::null::NullDevice*>(frame::GetDevice()))
-                null->Record().enabled = false;
-            setUp();
-        }
+        if (frames++ == 0) setUp();
         std::uint64_t uploaded = frame::GetDevice()->GetCounters().uploadedBytes;
         if (frames < 4) {
             uploadedFrom = uploadedTo = uploaded;

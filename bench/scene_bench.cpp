@@ -114,6 +114,8 @@ double ThreadSeconds() {
 // What one frame hands to the GPU.
 struct FrameLoad {
     double draws = 0, vertices = 0, indices = 0, bytesUploaded = 0;
+    // The vertices and indices the draws use, in bytes: what an upload needs at least.
+    double bytesDrawn = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -152,6 +154,9 @@ public:
         comboList_ = nullptr;
     }
     void OnDeviceCreate() override {
+        // The null device's call record is for tests; users' programs run without one.
+        if (auto* null = dynamic_cast<platform::null::NullDevice*>(frame::GetDevice()))
+            null->Record().enabled = false;
         res::GetManager().Event(res::EVENT_DEVICE_CREATE);
         gfx2d::GetCanvas();
     }
@@ -334,6 +339,7 @@ public:
             load.indices = data->TotalIdxCount;
             load.bytesUploaded = data->TotalVtxCount * static_cast<double>(sizeof(ImDrawVert)) +
                                  data->TotalIdxCount * static_cast<double>(sizeof(ImDrawIdx));
+            load.bytesDrawn = load.bytesUploaded;
         }
         return load;
     }
@@ -500,8 +506,6 @@ public:
         }
         auto* device = static_cast<platform::null::NullDevice*>(frame::GetDevice());
         if (frame_ == 1) {
-            // The null device's call record is for tests; users' frames do not keep one.
-            device->Record().enabled = false;
             // The mouse goes where no window is, through the window system as a user's would.
             auto* window = static_cast<platform::null::NullWindowSystem*>(frame::GetWindowSystem());
             window->InjectMouseMove(static_cast<int>(kMouseX), static_cast<int>(kMouseY));
@@ -560,9 +564,22 @@ private:
 
     void CountRecordedFrame(const platform::null::NullRecord& record) {
         ourLoad_.draws = static_cast<double>(record.draws.size());
+        std::vector<std::uint32_t> used;
         for (const platform::null::NullDraw& draw : record.draws) {
-            ourLoad_.vertices += draw.numVertices;
+            // The vertices the draw uses: those its indices name (its vertex range may be
+            // wider), or the whole range of a draw without indices.
+            double vertices = draw.numVertices;
+            if (!draw.indices.empty()) {
+                used.assign(draw.indices.begin(), draw.indices.end());
+                std::sort(used.begin(), used.end());
+                vertices =
+                    static_cast<double>(std::unique(used.begin(), used.end()) - used.begin());
+            }
+            ourLoad_.vertices += vertices;
             ourLoad_.indices += static_cast<double>(draw.indices.size());
+            // The canvas and the fonts draw with 16-bit indices.
+            ourLoad_.bytesDrawn +=
+                vertices * draw.stride + 2.0 * static_cast<double>(draw.indices.size());
         }
     }
 
@@ -610,6 +627,8 @@ void Measurement::Report() const {
     std::printf("  %-26s %14.0f %16.0f\n", "indices", ours.indices, imguiLoad_.indices);
     std::printf("  %-26s %14.0f %16.0f\n", "bytes uploaded", ours.bytesUploaded,
                 imguiLoad_.bytesUploaded);
+    std::printf("  %-26s %14.0f %16.0f\n", "bytes drawn (vtx + idx)", ours.bytesDrawn,
+                imguiLoad_.bytesDrawn);
     if (!ratios.empty()) {
         auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
         std::printf("  CPU ours / ImGui: %.2f (rounds %.2f-%.2f)\n", Median(ratios), *low, *high);
