@@ -27,11 +27,21 @@ run: deps
 	@cmake --build $(BUILD)/release -j $(JOBS) --target veldmoor
 	@scripts/run-demo.sh $(abspath $(BUILD))
 
+# Every benchmark, then a short summary: the ratios to the peers and the demo's figures. The
+# single-threaded ones that are compared with a peer run pinned to one core (BENCH_CORE).
+BENCH_CORE  ?= $(shell echo $$(( $$(nproc) - 1 )))
+BENCH_PIN   := $(shell command -v taskset >/dev/null 2>&1 && echo "taskset -c $(BENCH_CORE)")
 bench: deps
 	@cmake -S . -B $(BUILD)/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	    -DVELDMOOR_TESTS=OFF -DVELDMOOR_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)/release -j $(JOBS)
-	@for b in $(BUILD)/release/bench/*_bench; do echo "== $$b"; $$b; done
+	@summary=$(abspath $(BUILD))/release/bench/summary.txt; rm -f $$summary; \
+	for b in $(BUILD)/release/bench/*_bench; do \
+	    echo "== $$b"; \
+	    case $$b in *scene_bench|*gfx2d_bench) pin="$(BENCH_PIN)";; *) pin="";; esac; \
+	    VELDMOOR_BENCH_SUMMARY=$$summary $$pin $$b || exit 1; \
+	done; \
+	echo "== summary (ours / peer: CPU time lower is better, rates higher)"; cat $$summary
 
 # Each fuzz target runs FUZZ_SECONDS (default 300) on its corpus under the sanitizers.
 fuzz: deps

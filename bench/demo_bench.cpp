@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Common/Timer.h"
+#include "bench/BenchSummary.h"
 #include "client/Framework/Framework.h"
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gfx2D/Sprite.h"
@@ -28,6 +29,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Switches the null device's call record off as soon as the device exists: the record is for
+// tests, and users' programs neither start nor run with one.
+class NoCallRecord final : public frame::IFrameObject {
+public:
+    void OnDeviceCreate() override {
+        if (auto* null = dynamic_cast<platform::null::NullDevice*>(frame::GetDevice()))
+            null->Record().enabled = false;
+    }
+};
 
 // A working folder with the demo's data, and the engine's singletons fresh.
 class Desktop {
@@ -51,6 +62,7 @@ public:
             });
         }
         application_ = new Application;
+        frame::RegisterFrameObject(&noCallRecord_);
         frame::RegisterFrameObject(application_);
         frame::RegisterInputObject(&gui::Manager::Get());
         frame::RegisterInputObject(application_);
@@ -76,6 +88,7 @@ public:
 
 private:
     fs::path folder_, previous_;
+    NoCallRecord noCallRecord_;
     Application* application_;
 };
 
@@ -94,12 +107,7 @@ void MeasureFrames(benchmark::State& state, Desktop& desktop, const std::functio
     double draws = 0, primitives = 0;
     std::uint64_t uploadedFrom = 0, uploadedTo = 0;
     desktop.Run([&] {
-        if (frames++ == 0) {
-            // The null device's call record is for tests; users' frames do not keep one.
-            if (auto* null = dynamic_cast<platform::null::NullDevice*>(frame::GetDevice()))
-                null->Record().enabled = false;
-            setUp();
-        }
+        if (frames++ == 0) setUp();
         std::uint64_t uploaded = frame::GetDevice()->GetCounters().uploadedBytes;
         if (frames < 4) {
             uploadedFrom = uploadedTo = uploaded;
@@ -196,3 +204,28 @@ BENCHMARK(FrameWithLongList)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::k
 BENCHMARK(KeystrokesInLongText)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// After the table, the figures the summary of `make bench` quotes: start-up and the frame with
+// every window open on the null device.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::SummaryReporter reporter([](const bench::SummaryReporter::Runs& runs) {
+        using R = bench::SummaryReporter;
+        auto startup = runs.find("StartupToFirstFrame/null_device");
+        if (startup != runs.end())
+            bench::Summary("demo: start-up to the first frame, null device: %.1f ms",
+                           R::RealSeconds(startup->second) * 1e3);
+        auto every = runs.find("FrameWithEveryWindowOpen/null_device");
+        if (every != runs.end())
+            bench::Summary(
+                "demo: every window open, null device: %.0f draw calls, %.0f bytes uploaded, "
+                "%.1f us CPU per frame",
+                R::Counter(every->second, "draws/frame"),
+                R::Counter(every->second, "uploaded_bytes/frame"),
+                R::CpuSeconds(every->second) * 1e6);
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

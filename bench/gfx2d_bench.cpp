@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSummary.h"
 #include "client/Framework/Framework.h"
 #include "client/Gfx2D/Canvas.h"
 #include "client/Res_d3d/Font.h"
@@ -221,6 +222,20 @@ int main(int argc, char** argv) {
     frame::SetDirect3DFactory([]() -> std::unique_ptr<platform::gpu::IDirect3D> {
         return std::make_unique<platform::null::NullDirect3D>();
     });
+    // After the table, the canvas's rate as a multiple of ImDrawList's for each pair.
+    bench::SummaryReporter reporter([](const bench::SummaryReporter::Runs& runs) {
+        for (const char* work :
+             {"TextLine100", "TextBlock2000Wrapped", "RectsUnclipped", "RectsHalfClipped"}) {
+            auto ours = runs.find(std::string("Canvas_") + work);
+            auto peer = runs.find(std::string("ImDrawList_") + work);
+            if (ours == runs.end() || peer == runs.end()) continue;
+            double oursRate = bench::SummaryReporter::Counter(ours->second, "items_per_second");
+            double peerRate = bench::SummaryReporter::Counter(peer->second, "items_per_second");
+            if (peerRate > 0)
+                bench::Summary("gfx2d %s: canvas rate / ImDrawList rate %.2f", work,
+                               oursRate / peerRate);
+        }
+    });
     bool ran = false;
     std::string failure;
     frame::Go("VELDMOOR", 800, 600, [&] {
@@ -237,7 +252,7 @@ int main(int argc, char** argv) {
             gFont = res::GetManager().MustGetResourceEx<res::Font>("Font02");
             ImGuiPeer peer;
             gPeer = &peer;
-            benchmark::RunSpecifiedBenchmarks();
+            benchmark::RunSpecifiedBenchmarks(&reporter);
             gPeer = nullptr;
         } catch (const err::Error& e) {
             failure = e.GetMessage();
