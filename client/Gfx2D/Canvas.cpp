@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "Common/Error.h"
 #include "client/Framework/Framework.h"
@@ -106,9 +107,15 @@ const std::uint16_t* Canvas::QuadIndices() {
 void Canvas::SendBatch() {
     if (quadCount_ == 0) return;
     try {
-        batchEffect_->Load();
-        gpu::IEffect* fx = batchEffect_->GetEffect();
-        if (batchTexture_) fx->SetTexture("Texture", batchTexture_);
+        res::D3dEffect* effect = batchEffect_ ? batchEffect_ : PlainEffect();
+        effect->Load();
+        gpu::IEffect* fx = effect->GetEffect();
+        if (batchTexture_ &&
+            (fx != textureOwner_ || Failed(fx->SetTexture(textureParameter_, batchTexture_)))) {
+            textureOwner_ = fx;
+            textureParameter_ = fx->GetParameterByName("Texture");
+            fx->SetTexture(textureParameter_, batchTexture_);
+        }
         std::uint32_t passes = 0;
         fx->Begin(passes, gpu::D3DXFX_DONOTSAVESTATE);
         fx->BeginPass(0);
@@ -160,7 +167,7 @@ void Canvas::DiscardBatch() {
 void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
     try {
         if (!sprite_) {
-            Use(PlainEffect(), nullptr);
+            Use(nullptr, nullptr);  // the plain effect, looked up when a quad is sent
             math::VEC2 t = GetTranslation();
             std::uint32_t c = CurrentColor();
             static constexpr PieceCoords kUnit = {{0, 1, 0, 1}, {0, 0, 1, 1}};
@@ -361,13 +368,23 @@ void Canvas::DrawGlyphs(float x, float y, const std::string& text,
     font_->EmitLines(x + t.x, y + t.y, text, lines, size, flags,
                      IsClipping() ? &clipStack_.back() : nullptr, glyphs_);
     std::uint32_t c = CurrentColor();
-    for (const res::GlyphQuad& q : glyphs_) {
+    // As many quads at a time as the batch has room for, written in place.
+    for (std::size_t next = 0; next < glyphs_.size();) {
         MakeRoom();
-        vertices_.push_back(Vertex{q.left, q.top, 1.0f, c, q.uMin, q.vMin});
-        vertices_.push_back(Vertex{q.right, q.top, 1.0f, c, q.uMax, q.vMin});
-        vertices_.push_back(Vertex{q.left, q.bottom, 1.0f, c, q.uMin, q.vMax});
-        vertices_.push_back(Vertex{q.right, q.bottom, 1.0f, c, q.uMax, q.vMax});
-        ++quadCount_;
+        std::size_t count =
+            std::min<std::size_t>(glyphs_.size() - next, MAX_CANVAS_QUADS - quadCount_);
+        std::size_t at = vertices_.size();
+        vertices_.resize(at + 4 * count);
+        Vertex* v = vertices_.data() + at;
+        for (const res::GlyphQuad& q : std::span(glyphs_).subspan(next, count)) {
+            v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
+            v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
+            v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
+            v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
+            v += 4;
+        }
+        quadCount_ += static_cast<unsigned>(count);
+        next += count;
     }
 }
 

@@ -86,9 +86,9 @@ private:
     // left-bottom, right-bottom; a clip cuts both.
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
-    // The quads that follow need this effect and texture (null: none). What is pending with
-    // another pair is sent when the first of them comes: a draw that the clip hides whole
-    // breaks no batch.
+    // The quads that follow need this effect (null: the plain one) and texture (null: none). What
+    // is pending with another pair is sent when the first of them comes: a draw that the clip hides
+    // whole breaks no batch.
     void Use(res::D3dEffect* effect, platform::gpu::ITexture* texture) {
         useEffect_ = effect;
         useTexture_ = texture;
@@ -117,6 +117,9 @@ private:
     platform::gpu::ITexture* useTexture_ = nullptr;
     res::D3dEffect* batchEffect_ = nullptr;
     platform::gpu::ITexture* batchTexture_ = nullptr;
+    // The "Texture" parameter of the effect last drawn with (an effect made again refuses it).
+    const platform::gpu::IEffect* textureOwner_ = nullptr;
+    platform::gpu::ParameterHandle textureParameter_ = platform::gpu::ParameterHandle::kNone;
     std::vector<math::RECTF> clipStack_;
     std::vector<bool> clipEnabled_;
     std::vector<math::VEC2> translationStack_;
