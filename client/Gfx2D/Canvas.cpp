@@ -143,6 +143,7 @@ void Canvas::NextBatch() {
     SendBatch();
     batchEffect_ = useEffect_;
     batchTexture_ = useTexture_;
+    room_ = MAX_CANVAS_QUADS;
 }
 
 void Canvas::Flush() {
@@ -159,6 +160,7 @@ void Canvas::DiscardBatch() {
     quadCount_ = 0;
     batchEffect_ = nullptr;
     batchTexture_ = nullptr;
+    room_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,6 +356,7 @@ void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint
     vertices_.push_back(Vertex{x0, y1, 1.0f, color, u[2], v[2]});
     vertices_.push_back(Vertex{x1, y1, 1.0f, color, u[3], v[3]});
     ++quadCount_;
+    --room_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,8 +374,7 @@ void Canvas::DrawGlyphs(float x, float y, const std::string& text,
     // As many quads at a time as the batch has room for, written in place.
     for (std::size_t next = 0; next < glyphs_.size();) {
         MakeRoom();
-        std::size_t count =
-            std::min<std::size_t>(glyphs_.size() - next, MAX_CANVAS_QUADS - quadCount_);
+        std::size_t count = std::min<std::size_t>(glyphs_.size() - next, room_);
         std::size_t at = vertices_.size();
         vertices_.resize(at + 4 * count);
         Vertex* v = vertices_.data() + at;
@@ -384,6 +386,7 @@ void Canvas::DrawGlyphs(float x, float y, const std::string& text,
             v += 4;
         }
         quadCount_ += static_cast<unsigned>(count);
+        room_ -= static_cast<unsigned>(count);
         next += count;
     }
 }

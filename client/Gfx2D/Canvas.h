@@ -86,19 +86,19 @@ private:
     // left-bottom, right-bottom; a clip cuts both.
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
-    // The quads that follow need this effect (null: the plain one) and texture (null: none). What
-    // is pending with another pair is sent when the first of them comes: a draw that the clip hides
-    // whole breaks no batch.
+    // The quads that follow need this effect (null: the plain one) and texture (null: none).
+    // What is pending with another pair is sent when the first of them comes: a draw that the
+    // clip hides whole breaks no batch.
     void Use(res::D3dEffect* effect, platform::gpu::ITexture* texture) {
         useEffect_ = effect;
         useTexture_ = texture;
+        room_ =
+            effect == batchEffect_ && texture == batchTexture_ ? MAX_CANVAS_QUADS - quadCount_ : 0;
     }
-    // Before a quad goes into the batch: sends what is pending when that quad needs another
-    // effect or texture, or the batch is full.
+    // Before quads go into the batch: sends what is pending when they need another effect or
+    // texture, or the batch is full. Then room_ > 0.
     void MakeRoom() {
-        if (quadCount_ == MAX_CANVAS_QUADS || useEffect_ != batchEffect_ ||
-            useTexture_ != batchTexture_)
-            NextBatch();
+        if (room_ == 0) NextBatch();
     }
     void NextBatch();
     void SendBatch();
@@ -117,6 +117,9 @@ private:
     platform::gpu::ITexture* useTexture_ = nullptr;
     res::D3dEffect* batchEffect_ = nullptr;
     platform::gpu::ITexture* batchTexture_ = nullptr;
+    // Quads the pending batch takes before NextBatch must run: 0 when the next quad needs
+    // another effect or texture, or the batch is full.
+    unsigned room_ = 0;
     // The "Texture" parameter of the effect last drawn with (an effect made again refuses it).
     const platform::gpu::IEffect* textureOwner_ = nullptr;
     platform::gpu::ParameterHandle textureParameter_ = platform::gpu::ParameterHandle::kNone;
