@@ -52,8 +52,9 @@ public:
     bool HitTest(const std::string& text, unsigned length, float size, float lineX, float x,
                  unsigned& index, float& fraction) const;
 
-    // Lay out and draw characters [begin, end) anchored at (x, y). Called inside the text pass
-    // the canvas has opened (font effect with its colour and this font's texture).
+    // Lay out and draw characters [begin, end) anchored at (x, y), in a pass the caller has
+    // opened (an effect such as FontEffect with its colour and this font's texture). The
+    // canvas does not draw this way: it takes the quads from EmitLines into its own batches.
     void DrawText(float x, float y, const std::string& text, unsigned begin, unsigned end,
                   float size, unsigned flags, float width);
     void DrawTextClipped(float x, float y, const std::string& text, unsigned begin, unsigned end,
