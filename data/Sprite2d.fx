@@ -1,5 +1,6 @@
-// Sprite2d: sprite quads, the texture "Texture" tinted by the vertex colour (vertex format
-// 0x142). Parameters: Texture.
+// Sprite2d: sprite and text quads, the texture "Texture" tinted by the vertex colour (vertex
+// format 0x142); font pages are white with the glyphs' coverage in alpha, so text comes out in
+// its vertex colour. Parameters: Texture.
 #version 330 core
 uniform mat4 Projection;
 uniform sampler2D Texture;

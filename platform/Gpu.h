@@ -223,11 +223,18 @@ public:
 // An effect: one technique with one pass. Parameters are addressed by name; setting one the
 // effect lacks fails with D3DERR_INVALIDCALL. While a pass is open, draws use its program and
 // the device's projection transform reaches the "Projection" parameter.
+// A parameter looked up by name once, for setting it without the name afterwards. It belongs
+// to the effect that gave it: another effect refuses it (D3DERR_INVALIDCALL).
+enum class ParameterHandle : std::uint64_t { kNone = 0 };
+
 class IEffect {
 public:
     virtual ~IEffect() = default;
     virtual bool HasParameter(const std::string& name) const = 0;
+    // kNone when the effect has no parameter of that name.
+    virtual ParameterHandle GetParameterByName(const std::string& name) const = 0;
     virtual HRESULT SetTexture(const std::string& name, ITexture* texture) = 0;
+    virtual HRESULT SetTexture(ParameterHandle parameter, ITexture* texture) = 0;
     virtual HRESULT SetVector(const std::string& name, const float value[4]) = 0;
     // A 32-bit ARGB colour, as a vector (r, g, b, a) in 0..1.
     virtual HRESULT SetColor(const std::string& name, std::uint32_t argb) = 0;

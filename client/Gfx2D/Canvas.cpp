@@ -1,11 +1,12 @@
-// The canvas: state stacks, actions and batching, composite elements, text.
+// The canvas: state stacks, batching, composite elements, text.
 //
-// [State] [Actions] [Rectangles and sprites] [Quads] [Text]
+// [State] [Batches] [Rectangles and sprites] [Quads] [Text]
 #include "client/Gfx2D/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "Common/Error.h"
 #include "client/Framework/Framework.h"
@@ -22,14 +23,10 @@ namespace gpu = platform::gpu;
 // [State]
 
 void Canvas::SetSprite(Sprite* sprite) {
-    if (sprite == sprite_) return;
-    if (action_ == kSprites) Flush();
     sprite_ = sprite;
 }
 
 void Canvas::SetFont(res::Font* font) {
-    if (font == font_) return;
-    if (action_ == kText) Flush();
     font_ = font;
 }
 
@@ -77,7 +74,7 @@ std::uint32_t Canvas::CurrentColor() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// [Actions]
+// [Batches]
 
 res::D3dEffect* Canvas::PlainEffect() {
     if (!plainEffect_)
@@ -85,43 +82,12 @@ res::D3dEffect* Canvas::PlainEffect() {
     return plainEffect_;
 }
 
-res::D3dEffect* Canvas::FontEffect() {
-    if (!fontEffect_)
-        fontEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("FontEffect");
-    return fontEffect_;
-}
-
-void Canvas::BeginAction() {
-    try {
-        if (action_ != kText) return;
-        res::D3dEffect* effect = FontEffect();
-        effect->Load();
-        gpu::IEffect* fx = effect->GetEffect();
-        std::uint32_t passes = 0;
-        fx->Begin(passes, gpu::D3DXFX_DONOTSAVESTATE);
-        fx->SetTexture("Texture1", font_ ? font_->GetTexture() : nullptr);
-        fx->BeginPass(0);
-    } catch (err::Error& e) {
-        e.Push("void __thiscall gfx2d::Canvas::BeginAction(void)", ERR_POS);
-        throw;
-    }
-}
-
-void Canvas::EndAction() {
-    try {
-        if (action_ == kText) {
-            gpu::IEffect* fx = FontEffect()->GetEffect();
-            if (fx) {
-                fx->EndPass();
-                fx->End();
-            }
-        } else if (action_ == kSprites && quadCount_ > 0) {
-            SendBatch();
-        }
-    } catch (err::Error& e) {
-        e.Push("void __thiscall gfx2d::Canvas::EndAction(void)", ERR_POS);
-        throw;
-    }
+// Font pages are white with the glyphs' coverage in alpha: the sprite effect's vertex colour
+// times texture gives the text's colour over the glyphs, and text shares batches with sprites
+// of the same texture.
+res::D3dEffect* Canvas::TextEffect() {
+    if (!textEffect_) textEffect_ = res::GetManager().MustGetResourceEx<res::D3dEffect>("Sprite2d");
+    return textEffect_;
 }
 
 // Quad q is vertices 4q (left top), 4q + 1 (right top), 4q + 2 (left bottom) and 4q + 3 (right
@@ -139,44 +105,62 @@ const std::uint16_t* Canvas::QuadIndices() {
 }
 
 void Canvas::SendBatch() {
-    gpu::IEffect* fx;
-    if (sprite_) {
-        sprite_->GetTexture()->Load();
-        sprite_->GetEffect()->Load();
-        fx = sprite_->GetEffect()->GetEffect();
-        fx->SetTexture("Texture", sprite_->GetTexture()->GetTexture());
-    } else {
-        PlainEffect()->Load();
-        fx = PlainEffect()->GetEffect();
-    }
-    std::uint32_t passes = 0;
-    fx->Begin(passes, gpu::D3DXFX_DONOTSAVESTATE);
-    fx->BeginPass(0);
-    gpu::IDevice& device = *frame::GetDevice();
-    device.SetFVF(gpu::kFvfColoredTextured);
-    gpu::HRESULT result = device.DrawIndexedPrimitiveUP(
-        gpu::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(vertices_.size()), 2 * quadCount_,
-        QuadIndices(), gpu::D3DFMT_INDEX16, vertices_.data(), sizeof(Vertex));
-    if (Failed(result)) {
+    if (quadCount_ == 0) return;
+    try {
+        res::D3dEffect* effect = batchEffect_ ? batchEffect_ : PlainEffect();
+        effect->Load();
+        gpu::IEffect* fx = effect->GetEffect();
+        if (batchTexture_ &&
+            (fx != textureOwner_ || Failed(fx->SetTexture(textureParameter_, batchTexture_)))) {
+            textureOwner_ = fx;
+            textureParameter_ = fx->GetParameterByName("Texture");
+            fx->SetTexture(textureParameter_, batchTexture_);
+        }
+        std::uint32_t passes = 0;
+        fx->Begin(passes, gpu::D3DXFX_DONOTSAVESTATE);
+        fx->BeginPass(0);
+        gpu::IDevice& device = *frame::GetDevice();
+        device.SetFVF(gpu::kFvfColoredTextured);
+        gpu::HRESULT result = device.DrawIndexedPrimitiveUP(
+            gpu::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(vertices_.size()),
+            2 * quadCount_, QuadIndices(), gpu::D3DFMT_INDEX16, vertices_.data(), sizeof(Vertex));
+        if (Failed(result)) {
+            fx->EndPass();
+            fx->End();
+            RAISE(err::DirectX, result, "Nie można narysować spritów");
+        }
+        frame::CountDraw(static_cast<int>(2 * quadCount_));
         fx->EndPass();
         fx->End();
+    } catch (...) {
         DiscardBatch();
-        RAISE(err::DirectX, result, "Nie można narysować spritów");
+        throw;
     }
-    frame::CountDraw(static_cast<int>(2 * quadCount_));
-    fx->EndPass();
-    fx->End();
     DiscardBatch();
 }
 
+void Canvas::NextBatch() {
+    SendBatch();
+    batchEffect_ = useEffect_;
+    batchTexture_ = useTexture_;
+    room_ = MAX_CANVAS_QUADS;
+}
+
 void Canvas::Flush() {
-    EndAction();
-    action_ = kNone;
+    try {
+        SendBatch();
+    } catch (err::Error& e) {
+        e.Push("void __thiscall gfx2d::Canvas::Flush(void)", ERR_POS);
+        throw;
+    }
 }
 
 void Canvas::DiscardBatch() {
     vertices_.clear();  // keeps the allocation: steady drawing allocates nothing
     quadCount_ = 0;
+    batchEffect_ = nullptr;
+    batchTexture_ = nullptr;
+    room_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,12 +168,8 @@ void Canvas::DiscardBatch() {
 
 void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
     try {
-        if (action_ != kSprites) {
-            EndAction();
-            action_ = kSprites;
-            BeginAction();
-        }
         if (!sprite_) {
+            Use(nullptr, nullptr);  // the plain effect, looked up when a quad is sent
             math::VEC2 t = GetTranslation();
             std::uint32_t c = CurrentColor();
             static constexpr PieceCoords kUnit = {{0, 1, 0, 1}, {0, 0, 1, 1}};
@@ -197,6 +177,9 @@ void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
             return;
         }
         if (element == ELEMENT_NONE) return;
+        res::D3dTexture* texture = sprite_->GetTexture();
+        texture->Load();
+        Use(sprite_->GetEffect(), texture->GetTexture());
         if (element == ELEMENT_WHOLE || element < COMPLEX_BASE) {
             DrawElement(rect, element);
         } else {
@@ -365,7 +348,7 @@ void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint
             cut(v, uv.v);
         }
     }
-    if (quadCount_ == MAX_CANVAS_QUADS) SendBatch();
+    MakeRoom();
     // Each vertex goes in straight from registers: building whole vertices elsewhere and
     // copying them in made the copies wait on the stores that had just built them.
     vertices_.push_back(Vertex{x0, y0, 1.0f, color, u[0], v[0]});
@@ -373,25 +356,39 @@ void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint
     vertices_.push_back(Vertex{x0, y1, 1.0f, color, u[2], v[2]});
     vertices_.push_back(Vertex{x1, y1, 1.0f, color, u[3], v[3]});
     ++quadCount_;
+    --room_;
 }
 
 // ---------------------------------------------------------------------------------------------
 // [Text]
 
-math::VEC2 Canvas::BeginText(float x, float y) {
-    if (action_ != kText) {
-        EndAction();
-        action_ = kText;
-        BeginAction();
-    }
-    std::uint32_t c = CurrentColor();
-    math::VEC2 t = GetTranslation();
+void Canvas::DrawGlyphs(float x, float y, const std::string& text,
+                        const std::vector<res::TextLine>& lines, float size, unsigned flags) {
     font_->Load();
-    gpu::IEffect* fx = FontEffect()->GetEffect();
-    fx->SetColor("Color1", c);
-    fx->SetTexture("Texture1", font_->GetTexture());
-    fx->CommitChanges();
-    return math::VEC2(x + t.x, y + t.y);
+    Use(TextEffect(), font_->GetTexture());
+    math::VEC2 t = GetTranslation();
+    glyphs_.clear();
+    font_->EmitLines(x + t.x, y + t.y, text, lines, size, flags,
+                     IsClipping() ? &clipStack_.back() : nullptr, glyphs_);
+    std::uint32_t c = CurrentColor();
+    // As many quads at a time as the batch has room for, written in place.
+    for (std::size_t next = 0; next < glyphs_.size();) {
+        MakeRoom();
+        std::size_t count = std::min<std::size_t>(glyphs_.size() - next, room_);
+        std::size_t at = vertices_.size();
+        vertices_.resize(at + 4 * count);
+        Vertex* v = vertices_.data() + at;
+        for (const res::GlyphQuad& q : std::span(glyphs_).subspan(next, count)) {
+            v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
+            v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
+            v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
+            v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
+            v += 4;
+        }
+        quadCount_ += static_cast<unsigned>(count);
+        room_ -= static_cast<unsigned>(count);
+        next += count;
+    }
 }
 
 namespace {
@@ -410,13 +407,8 @@ void Canvas::DrawText_(float x, float y, const std::string& text, unsigned begin
                        float size, unsigned flags, float width) {
     if (!font_) return;
     try {
-        math::VEC2 at = BeginText(x, y);
-        if (IsClipping()) {
-            font_->DrawTextClipped(at.x, at.y, text, begin, end, size, flags, width,
-                                   clipStack_.back());
-        } else {
-            font_->DrawText(at.x, at.y, text, begin, end, size, flags, width);
-        }
+        font_->LayOut(text, begin, end, size, flags, width, lines_);
+        DrawGlyphs(x, y, text, lines_, size, flags);
     } catch (err::Error& e) {
         PushDrawTextContext(e);
         throw;
@@ -427,9 +419,7 @@ void Canvas::DrawTextLines(float x, float y, const std::string& text,
                            const std::vector<res::TextLine>& lines, float size, unsigned flags) {
     if (!font_) return;
     try {
-        math::VEC2 at = BeginText(x, y);
-        font_->DrawLines(at.x, at.y, text, lines, size, flags,
-                         IsClipping() ? &clipStack_.back() : nullptr);
+        DrawGlyphs(x, y, text, lines, size, flags);
     } catch (err::Error& e) {
         PushDrawTextContext(e);
         throw;

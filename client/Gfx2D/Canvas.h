@@ -1,7 +1,10 @@
 // The one 2D drawing surface: solid rectangles, sprite elements (plain, whole, and nine-piece
 // composites with tiling and transforms) and bitmap-font text, with stacks of translations,
-// clip rectangles and alpha factors. Sprite quads are batched: one indexed draw per run of
-// quads that share a sprite, sent when the sprite changes, text starts, or on Flush.
+// clip rectangles and alpha factors. Everything it draws is quads in one vertex stream with the
+// colour in each vertex; text is drawn with the sprite effect over the font's page. The quads go
+// to the device as one indexed draw per run that needs the same effect and texture: a run is
+// sent when the next quad needs another one, when the batch is full, and on Flush. Quads are
+// drawn in the order they were given.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +13,10 @@
 
 #include "Common/Math.h"
 
+#include "client/Res_d3d/Font.h"
+
 namespace res {
 class D3dEffect;
-class Font;
-struct TextLine;
 }  // namespace res
 
 namespace gfx2d {
@@ -26,8 +29,6 @@ inline constexpr unsigned MAX_CANVAS_QUADS = 16384;
 
 class Canvas {
 public:
-    enum Action { kNone = 0, kSprites = 1, kText = 2 };
-
     struct Vertex {
         float x, y, z;
         std::uint32_t color;  // ARGB
@@ -38,7 +39,7 @@ public:
     std::uint32_t color = 0xFFFFFFFF;
     void SetColor(std::uint32_t argb) { color = argb; }
 
-    // A change of sprite (font) during an open sprite (text) action sends what is pending.
+    // What is pending stays pending: it is sent when a quad needs another texture or effect.
     void SetSprite(Sprite* sprite);
     Sprite* GetSprite() const { return sprite_; }
     void SetFont(res::Font* font);
@@ -57,8 +58,7 @@ public:
     void PopAlpha();
     float GetAlpha() const { return alphaStack_.empty() ? 1.0f : alphaStack_.back(); }
 
-    void BeginAction();
-    void EndAction();
+    // Sends what is pending.
     void Flush();
     // Drops pending quads without drawing (before the device is invalidated).
     void DiscardBatch();
@@ -74,7 +74,6 @@ public:
     void DrawTextLines(float x, float y, const std::string& text,
                        const std::vector<res::TextLine>& lines, float size, unsigned flags);
 
-    Action GetAction() const { return action_; }
     unsigned GetPendingQuads() const { return quadCount_; }
     const std::vector<Vertex>& GetPendingVertices() const { return vertices_; }
 
@@ -87,25 +86,53 @@ private:
     // left-bottom, right-bottom; a clip cuts both.
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
+    // The quads that follow need this effect (null: the plain one) and texture (null: none).
+    // What is pending with another pair is sent when the first of them comes: a draw that the
+    // clip hides whole breaks no batch.
+    void Use(res::D3dEffect* effect, platform::gpu::ITexture* texture) {
+        useEffect_ = effect;
+        useTexture_ = texture;
+        room_ =
+            effect == batchEffect_ && texture == batchTexture_ ? MAX_CANVAS_QUADS - quadCount_ : 0;
+    }
+    // Before quads go into the batch: sends what is pending when they need another effect or
+    // texture, or the batch is full. Then room_ > 0.
+    void MakeRoom() {
+        if (room_ == 0) NextBatch();
+    }
+    void NextBatch();
     void SendBatch();
     static const std::uint16_t* QuadIndices();
-    // Opens the text action with the current colour and font; the text's origin, translated.
-    math::VEC2 BeginText(float x, float y);
+    // The glyph quads of `lines` with the current font and colour at (x, y), translated.
+    void DrawGlyphs(float x, float y, const std::string& text,
+                    const std::vector<res::TextLine>& lines, float size, unsigned flags);
     std::uint32_t CurrentColor() const;
     res::D3dEffect* PlainEffect();
-    res::D3dEffect* FontEffect();
+    res::D3dEffect* TextEffect();
 
     res::D3dEffect* plainEffect_ = nullptr;
-    res::D3dEffect* fontEffect_ = nullptr;
+    res::D3dEffect* textEffect_ = nullptr;
+    // What the next quads need, and what the pending ones are drawn with.
+    res::D3dEffect* useEffect_ = nullptr;
+    platform::gpu::ITexture* useTexture_ = nullptr;
+    res::D3dEffect* batchEffect_ = nullptr;
+    platform::gpu::ITexture* batchTexture_ = nullptr;
+    // Quads the pending batch takes before NextBatch must run: 0 when the next quad needs
+    // another effect or texture, or the batch is full.
+    unsigned room_ = 0;
+    // The "Texture" parameter of the effect last drawn with (an effect made again refuses it).
+    const platform::gpu::IEffect* textureOwner_ = nullptr;
+    platform::gpu::ParameterHandle textureParameter_ = platform::gpu::ParameterHandle::kNone;
     std::vector<math::RECTF> clipStack_;
     std::vector<bool> clipEnabled_;
     std::vector<math::VEC2> translationStack_;
     std::vector<float> alphaStack_;
     Sprite* sprite_ = nullptr;
     res::Font* font_ = nullptr;
-    Action action_ = kNone;
     std::vector<Vertex> vertices_;
     unsigned quadCount_ = 0;
+    std::vector<res::TextLine> lines_;    // DrawText_'s layout, kept for its allocation
+    std::vector<res::GlyphQuad> glyphs_;  // the glyphs of the text being drawn, likewise
 };
 
 // The process's canvas, made at first use.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "Common/Config/QenReader.h"
@@ -132,10 +133,39 @@ bool Font::HitTest(const std::string& text, unsigned length, float size, float l
 
 // --- Device events ---
 
+namespace {
+
+// Every pixel of the page becomes white with its own alpha, so that an effect multiplying the
+// texture by the vertex colour lays down that colour over the glyph's coverage, whatever colour
+// the tool that made the page gave the glyphs.
+gpu::HRESULT WhitenPage(gpu::ITexture& page) {
+    gpu::SurfaceDesc desc;
+    gpu::HRESULT result = page.GetLevelDesc(0, desc);
+    if (Failed(result)) return result;
+    gpu::LockedRect rect;
+    result = page.LockRect(0, rect, 0);
+    if (Failed(result)) return result;
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+        auto* row = static_cast<std::uint8_t*>(rect.bits) + std::size_t{y} * rect.pitch;
+        for (std::uint32_t x = 0; x < desc.width; ++x) {
+            std::uint32_t argb;
+            std::memcpy(&argb, row + std::size_t{x} * 4, 4);
+            argb |= 0x00FFFFFFu;
+            std::memcpy(row + std::size_t{x} * 4, &argb, 4);
+        }
+    }
+    return page.UnlockRect(0);
+}
+
+}  // namespace
+
 void Font::MakeTexture(const std::string& file, std::unique_ptr<gpu::ITexture>& out) {
     gpu::HRESULT result = gpu::CreateTextureFromFile(*frame::GetDevice(), file, 0, 1, out);
-    if (Failed(result))
+    if (!Failed(result)) result = WhitenPage(*out);
+    if (Failed(result)) {
+        out.reset();
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
+    }
 }
 
 void Font::OnDeviceCreate() {
@@ -198,79 +228,89 @@ void Font::ReleaseBuffers() {
 }
 
 void Font::FlushBatch() {
-    if (pending_.empty()) return;
     SharedBuffers& shared = Shared();
-    auto quads = static_cast<std::uint32_t>(pending_.size() / 4);
-    auto bytes = static_cast<std::uint32_t>(pending_.size() * sizeof(Vertex));
-    std::uint32_t flags = gpu::D3DLOCK_NOOVERWRITE;
-    if (bytes > shared.vertices->GetLength() - shared.cursor) {
-        shared.cursor = 0;
-        flags = gpu::D3DLOCK_DISCARD;
-    }
-    void* data = nullptr;
-    gpu::HRESULT result = shared.vertices->Lock(shared.cursor, bytes, &data, flags);
-    if (Failed(result)) {
-        ResetCounts();
-        RAISE(err::DirectX, result,
-              "Nie można zablokować bufora wierzchołków do rysowania czcionki");
-    }
-    std::memcpy(data, pending_.data(), bytes);
-    shared.vertices->Unlock();
     gpu::IDevice& device = *frame::GetDevice();
-    device.SetIndices(shared.indices.get());
-    device.SetStreamSource(0, shared.vertices.get(), shared.cursor, sizeof(Vertex));
-    device.SetFVF(gpu::kFvfTextured);
-    device.DrawIndexedPrimitive(gpu::D3DPT_TRIANGLELIST, 0, 0, 4 * quads, 0, 2 * quads);
-    frame::CountDraw(static_cast<int>(2 * quads));
-    shared.cursor += bytes;
+    for (std::size_t first = 0; first < pending_.size(); first += MAX_FONT_QUADS) {
+        std::size_t count = std::min<std::size_t>(MAX_FONT_QUADS, pending_.size() - first);
+        vertices_.clear();
+        for (const GlyphQuad& q : std::span(pending_).subspan(first, count)) {
+            vertices_.push_back({q.left, q.top, 1.0f, q.uMin, q.vMin});
+            vertices_.push_back({q.right, q.top, 1.0f, q.uMax, q.vMin});
+            vertices_.push_back({q.left, q.bottom, 1.0f, q.uMin, q.vMax});
+            vertices_.push_back({q.right, q.bottom, 1.0f, q.uMax, q.vMax});
+        }
+        auto quads = static_cast<std::uint32_t>(count);
+        auto bytes = static_cast<std::uint32_t>(vertices_.size() * sizeof(Vertex));
+        std::uint32_t flags = gpu::D3DLOCK_NOOVERWRITE;
+        if (bytes > shared.vertices->GetLength() - shared.cursor) {
+            shared.cursor = 0;
+            flags = gpu::D3DLOCK_DISCARD;
+        }
+        void* data = nullptr;
+        gpu::HRESULT result = shared.vertices->Lock(shared.cursor, bytes, &data, flags);
+        if (Failed(result)) {
+            ResetCounts();
+            RAISE(err::DirectX, result,
+                  "Nie można zablokować bufora wierzchołków do rysowania czcionki");
+        }
+        std::memcpy(data, vertices_.data(), bytes);
+        shared.vertices->Unlock();
+        device.SetIndices(shared.indices.get());
+        device.SetStreamSource(0, shared.vertices.get(), shared.cursor, sizeof(Vertex));
+        device.SetFVF(gpu::kFvfTextured);
+        device.DrawIndexedPrimitive(gpu::D3DPT_TRIANGLELIST, 0, 0, 4 * quads, 0, 2 * quads);
+        frame::CountDraw(static_cast<int>(2 * quads));
+        shared.cursor += bytes;
+    }
     ResetCounts();
 }
 
 // --- Drawing ---
 
-void Font::AddQuad(float left, float top, float right, float bottom, float uMin, float vMin,
-                   float uMax, float vMax, const math::RECTF* clip) {
+namespace {
+
+// Appends the quad unless the clip hides it, cut to the clip; the texture coordinates follow
+// the cut linearly between the uncut quad's edges.
+void AddGlyphQuad(std::vector<GlyphQuad>& out, GlyphQuad q, const math::RECTF* clip) {
     if (clip) {
-        if (left > clip->right || right < clip->left || top > clip->bottom || bottom < clip->top)
+        if (q.left > clip->right || q.right < clip->left || q.top > clip->bottom ||
+            q.bottom < clip->top)
             return;
+        if (!(q.left >= clip->left && q.right <= clip->right && q.top >= clip->top &&
+              q.bottom <= clip->bottom)) {
+            float l = std::max(q.left, clip->left), t = std::max(q.top, clip->top);
+            float r = std::min(q.right, clip->right), b = std::min(q.bottom, clip->bottom);
+            if (!(l < r && t < b)) return;
+            float du = (q.uMax - q.uMin) / (q.right - q.left);
+            float dv = (q.vMax - q.vMin) / (q.bottom - q.top);
+            float u0 = q.uMin + (l - q.left) * du, u1 = q.uMin + (r - q.left) * du;
+            float v0 = q.vMin + (t - q.top) * dv, v1 = q.vMin + (b - q.top) * dv;
+            q = {l, t, r, b, u0, v0, u1, v1};
+        }
     }
-    if (pending_.size() == 4 * MAX_FONT_QUADS) FlushBatch();
-    if (clip && !(left >= clip->left && right <= clip->right && top >= clip->top &&
-                  bottom <= clip->bottom)) {
-        float l = std::max(left, clip->left), t = std::max(top, clip->top);
-        float r = std::min(right, clip->right), b = std::min(bottom, clip->bottom);
-        if (!(l < r && t < b)) return;
-        // Texture coordinates follow the cut linearly between the uncut quad's edges.
-        float du = (uMax - uMin) / (right - left), dv = (vMax - vMin) / (bottom - top);
-        float u0 = uMin + (l - left) * du, u1 = uMin + (r - left) * du;
-        float v0 = vMin + (t - top) * dv, v1 = vMin + (b - top) * dv;
-        left = l, top = t, right = r, bottom = b;
-        uMin = u0, uMax = u1, vMin = v0, vMax = v1;
-    }
-    std::size_t n = pending_.size();
-    pending_.resize(n + 4);
-    Vertex* v = pending_.data() + n;
-    v[0] = {left, top, 1.0f, uMin, vMin};
-    v[1] = {right, top, 1.0f, uMax, vMin};
-    v[2] = {left, bottom, 1.0f, uMin, vMax};
-    v[3] = {right, bottom, 1.0f, uMax, vMax};
+    out.push_back(q);
 }
 
-void Font::DrawLine(const TextLine& line, float lineX, float top, const std::string& text,
-                    float size, unsigned flags, const math::RECTF* clip) {
+}  // namespace
+
+void Font::EmitLine(const TextLine& line, float lineX, float top, const std::string& text,
+                    float size, unsigned flags, const math::RECTF* clip,
+                    std::vector<GlyphQuad>& out) const {
     float pen = lineX;
     for (unsigned p = line.begin; p < line.end; ++p) {
         const Glyph& g = metrics_.glyphs[static_cast<unsigned char>(text[p])];
         if (text[p] != ' ') {
-            AddQuad(pen + size * g.xoffset, top + size * g.yoffset,
-                    pen + size * (g.xoffset + g.width), top + size * (g.yoffset + g.height), g.uMin,
-                    g.vMin, g.uMax, g.vMax, clip);
+            AddGlyphQuad(
+                out,
+                {pen + size * g.xoffset, top + size * g.yoffset, pen + size * (g.xoffset + g.width),
+                 top + size * (g.yoffset + g.height), g.uMin, g.vMin, g.uMax, g.vMax},
+                clip);
         }
         pen += size * g.advance;
     }
     const float* lc = metrics_.lineCoords;
     auto decoration = [&](float from, float to) {
-        AddQuad(lineX, from, lineX + line.width, to, lc[0], lc[1], lc[2], lc[3], clip);
+        AddGlyphQuad(out, {lineX, from, lineX + line.width, to, lc[0], lc[1], lc[2], lc[3]}, clip);
     };
     float base = top + size;
     if (flags & TEXT_UNDERLINE) {
@@ -294,25 +334,31 @@ void Font::LayOut(const std::string& text, unsigned begin, unsigned end, float s
     }
 }
 
+void Font::EmitLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
+                     float size, unsigned flags, const math::RECTF* clip,
+                     std::vector<GlyphQuad>& out) const {
+    auto lineX = [&](const TextLine& line) {
+        if (flags & TEXT_LEFT) return x;
+        if (flags & TEXT_RIGHT) return x - line.width;
+        return x - line.width / 2;
+    };
+    float top = y;
+    if (!(flags & TEXT_TOP)) {
+        float block = static_cast<float>(lines.size()) * size;
+        top = (flags & TEXT_BOTTOM) ? y - block : y - block / 2;
+    }
+    for (const TextLine& line : lines) {
+        EmitLine(line, lineX(line), top, text, size, flags, clip, out);
+        top += size;
+    }
+}
+
 void Font::DrawLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
                      float size, unsigned flags, const math::RECTF* clip) {
     AcquireBuffers();
     ResetCounts();
     try {
-        auto lineX = [&](const TextLine& line) {
-            if (flags & TEXT_LEFT) return x;
-            if (flags & TEXT_RIGHT) return x - line.width;
-            return x - line.width / 2;
-        };
-        float top = y;
-        if (!(flags & TEXT_TOP)) {
-            float block = static_cast<float>(lines.size()) * size;
-            top = (flags & TEXT_BOTTOM) ? y - block : y - block / 2;
-        }
-        for (const TextLine& line : lines) {
-            DrawLine(line, lineX(line), top, text, size, flags, clip);
-            top += size;
-        }
+        EmitLines(x, y, text, lines, size, flags, clip, pending_);
     } catch (...) {
         ResetCounts();
         throw;

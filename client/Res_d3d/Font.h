@@ -1,5 +1,9 @@
-// The bitmap font resource: a BMFont descriptor's glyph table over one texture. Draws text runs
-// as textured quads through dynamic buffers shared by all fonts, 2 000 glyphs per draw call.
+// The bitmap font resource: a BMFont descriptor's glyph table over one texture. It lays text out
+// into glyph quads for a caller to draw in batches of its own (the canvas), or draws text runs
+// itself through dynamic buffers shared by all fonts, 2 000 glyphs per draw call.
+//
+// The page is made with white colour and the page's own alpha: glyphs drawn with any effect
+// that multiplies the texture by a colour come out in that colour, covered by the glyph's alpha.
 //
 //   font <name> [LOAD|LOCK] <descriptor.fnt> [<texture file>];
 #pragma once
@@ -15,6 +19,13 @@
 namespace res {
 
 inline constexpr unsigned MAX_FONT_QUADS = 2000;
+
+// A glyph's or a line decoration's quad: its screen rectangle and the texture rectangle over it,
+// both already cut by the clip when there is one.
+struct GlyphQuad {
+    float left, top, right, bottom;
+    float uMin, vMin, uMax, vMax;
+};
 
 class Font : public D3dResource {
 public:
@@ -41,8 +52,9 @@ public:
     bool HitTest(const std::string& text, unsigned length, float size, float lineX, float x,
                  unsigned& index, float& fraction) const;
 
-    // Lay out and draw characters [begin, end) anchored at (x, y). Called inside the text pass
-    // the canvas has opened (font effect with its colour and this font's texture).
+    // Lay out and draw characters [begin, end) anchored at (x, y), in a pass the caller has
+    // opened (an effect such as FontEffect with its colour and this font's texture). The
+    // canvas does not draw this way: it takes the quads from EmitLines into its own batches.
     void DrawText(float x, float y, const std::string& text, unsigned begin, unsigned end,
                   float size, unsigned flags, float width);
     void DrawTextClipped(float x, float y, const std::string& text, unsigned begin, unsigned end,
@@ -57,6 +69,11 @@ public:
     // null) or DrawTextClipped would.
     void DrawLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
                    float size, unsigned flags, const math::RECTF* clip);
+    // Appends to `out` the quads DrawLines would draw, in the same order, to be drawn with this
+    // font's texture (GetTexture, after Load). Quads the clip hides are left out.
+    void EmitLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
+                   float size, unsigned flags, const math::RECTF* clip,
+                   std::vector<GlyphQuad>& out) const;
 
 protected:
     void OnDeviceCreate() override;
@@ -69,16 +86,14 @@ private:
         float x, y, z, u, v;
     };
 
-    void DrawLine(const TextLine& line, float lineX, float top, const std::string& text, float size,
-                  unsigned flags, const math::RECTF* clip);
+    void EmitLine(const TextLine& line, float lineX, float top, const std::string& text, float size,
+                  unsigned flags, const math::RECTF* clip, std::vector<GlyphQuad>& out) const;
     static void ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
                                std::string& textureFile);
     static void MakeTexture(const std::string& file, std::unique_ptr<platform::gpu::ITexture>& out);
     void AcquireBuffers();
     void ReleaseBuffers();
     void FlushBatch();
-    void AddQuad(float left, float top, float right, float bottom, float uMin, float vMin,
-                 float uMax, float vMax, const math::RECTF* clip);
     void ResetCounts();
 
     std::string descriptorFile_;
@@ -87,7 +102,8 @@ private:
     FontMetrics metrics_;
     std::unique_ptr<platform::gpu::ITexture> texture_;
     // The quads of the run being drawn; they go to the shared vertex buffer at the flush.
-    std::vector<Vertex> pending_;
+    std::vector<GlyphQuad> pending_;
+    std::vector<Vertex> vertices_;
     bool holdsBuffers_ = false;
     std::vector<TextLine> lines_;  // DrawText's layout, kept for its allocation
 };

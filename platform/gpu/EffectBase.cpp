@@ -2,6 +2,7 @@
 #include "platform/gpu/EffectBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/gpu/DeviceBase.h"
@@ -43,6 +44,8 @@ int ComponentsOf(ParameterType type) {
 EffectBase::EffectBase(std::shared_ptr<ResourceTracker> tracker,
                        const std::vector<DeclaredUniform>& uniforms)
     : tracker_(std::move(tracker)) {
+    static std::atomic<std::uint64_t> effectsMade{0};
+    serial_ = ++effectsMade;
     std::uint32_t unit = 0;
     for (const DeclaredUniform& uniform : uniforms) {
         EffectParameter parameter;
@@ -75,8 +78,28 @@ bool EffectBase::HasParameter(const std::string& name) const {
     return FindParameter(name) != nullptr;
 }
 
+EffectParameter* EffectBase::Find(ParameterHandle handle) {
+    auto value = static_cast<std::uint64_t>(handle);
+    std::uint64_t index = value & 0xFFFF;
+    if (value >> 16 != serial_ || index == 0 || index > parameters_.size()) return nullptr;
+    return &parameters_[index - 1];
+}
+
+ParameterHandle EffectBase::GetParameterByName(const std::string& name) const {
+    for (std::size_t i = 0; i < parameters_.size() && i < 0xFFFF; ++i)
+        if (parameters_[i].name == name) return ParameterHandle{serial_ << 16 | (i + 1)};
+    return ParameterHandle::kNone;
+}
+
 HRESULT EffectBase::SetTexture(const std::string& name, ITexture* texture) {
-    EffectParameter* parameter = Find(name);
+    return SetTextureOf(Find(name), texture);
+}
+
+HRESULT EffectBase::SetTexture(ParameterHandle handle, ITexture* texture) {
+    return SetTextureOf(Find(handle), texture);
+}
+
+HRESULT EffectBase::SetTextureOf(EffectParameter* parameter, ITexture* texture) {
     if (parameter == nullptr || parameter->type != ParameterType::kSampler)
         return D3DERR_INVALIDCALL;
     if (texture != nullptr && texture->Maker() != tracker_.get()) return D3DERR_INVALIDCALL;

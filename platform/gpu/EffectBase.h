@@ -36,7 +36,9 @@ public:
     EffectBase& operator=(const EffectBase&) = delete;
 
     bool HasParameter(const std::string& name) const override;
+    ParameterHandle GetParameterByName(const std::string& name) const override;
     HRESULT SetTexture(const std::string& name, ITexture* texture) override;
+    HRESULT SetTexture(ParameterHandle parameter, ITexture* texture) override;
     HRESULT SetVector(const std::string& name, const float value[4]) override;
     HRESULT SetColor(const std::string& name, std::uint32_t argb) override;
     HRESULT SetFloat(const std::string& name, float value) override;
@@ -65,11 +67,16 @@ protected:
 
 private:
     EffectParameter* Find(const std::string& name);
+    EffectParameter* Find(ParameterHandle handle);
+    HRESULT SetTextureOf(EffectParameter* parameter, ITexture* texture);
     HRESULT SetValues(const std::string& name, const float* values, int count, const char* call);
     void Commit();
 
     std::shared_ptr<ResourceTracker> tracker_;
     std::vector<EffectParameter> parameters_;
+    // Handles are this number (one per effect made in the process) above the parameter's index
+    // from 1 in the low 16 bits.
+    std::uint64_t serial_;
     bool begun_ = false;
     bool inPass_ = false;
 };

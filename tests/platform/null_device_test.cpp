@@ -636,6 +636,27 @@ TEST_F(NullDeviceTest, BufferLocksStayInsideTheBuffer) {
               D3DERR_INVALIDCALL);
 }
 
+// A handle sets the parameter it was looked up for, and only on the effect that gave it: one
+// kept across the effect being made again is refused, not applied to whatever parameter the
+// new effect has in that place.
+TEST_F(NullDeviceTest, ParameterHandlesBelongToTheirEffect) {
+    auto effect = Effect();
+    auto other = Effect();
+    std::unique_ptr<gpu::ITexture> texture;
+    device_->CreateTexture(1, 1, 1, 0, gpu::D3DFMT_A8R8G8B8, gpu::D3DPOOL_MANAGED, texture);
+    gpu::ParameterHandle sampler = effect->GetParameterByName("Texture1");
+    ASSERT_NE(sampler, gpu::ParameterHandle::kNone);
+    EXPECT_EQ(effect->GetParameterByName("Ghost"), gpu::ParameterHandle::kNone);
+    EXPECT_EQ(effect->SetTexture(sampler, texture.get()), D3D_OK);
+    EXPECT_EQ(null_->Record().effectCalls.back().parameter, "Texture1");
+    EXPECT_EQ(null_->Record().effectCalls.back().texture, texture.get());
+    EXPECT_EQ(other->SetTexture(sampler, texture.get()), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect->SetTexture(effect->GetParameterByName("Color1"), texture.get()),
+              D3DERR_INVALIDCALL)
+        << "not a sampler";
+    EXPECT_EQ(effect->SetTexture(gpu::ParameterHandle::kNone, texture.get()), D3DERR_INVALIDCALL);
+}
+
 TEST_F(NullDeviceTest, EffectParametersAreTheDeclaredUniformsAndTheirTypesCount) {
     auto effect = Effect();
     EXPECT_TRUE(effect->HasParameter("Color1"));

@@ -1,5 +1,5 @@
 // The canvas on the null device: batching, alpha, clipping, composite elements with tiling,
-// and text actions. What the device receives is the plain data tests read.
+// and text in the same stream. What the device receives is the plain data tests read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 #include "client/Framework/Framework.h"
 #include "client/Gfx2D/Canvas.h"
 #include "client/Gfx2D/Sprite.h"
+#include "client/Res_d3d/D3dEffect.h"
+#include "client/Res_d3d/D3dTexture.h"
 #include "client/Res_d3d/Font.h"
 #include "client/Res_d3d/Res_d3d.h"
 #include "tests/support/NullProgram.h"
@@ -79,11 +81,12 @@ TEST_F(CanvasTest, QuadsOfOneSpriteAreOneDrawUntilSomethingChanges) {
         canvas().SetSprite(sprite);
         for (int i = 0; i < 32; ++i)
             canvas().DrawRect(RECTF(i, 0, i + 1, 1), 3);
-        canvas().SetSprite(sprite);  // the same sprite: nothing is sent
+        canvas().SetSprite(nullptr);  // nothing drawn with the new state yet: nothing is sent
         EXPECT_TRUE(Draws().empty());
         EXPECT_EQ(canvas().GetPendingQuads(), 32u);
-        canvas().SetSprite(nullptr);  // a change sends the batch
+        canvas().DrawRect(RECTF(0, 0, 5, 5), 0);  // no sprite: a plain rectangle sends the batch
         ASSERT_EQ(Draws().size(), 1u);
+        EXPECT_EQ(canvas().GetPendingQuads(), 1u);
         const NullDraw& d = Draws()[0];
         EXPECT_EQ(d.fvf, 0x142u);
         EXPECT_TRUE(d.fromMemory);
@@ -93,7 +96,6 @@ TEST_F(CanvasTest, QuadsOfOneSpriteAreOneDrawUntilSomethingChanges) {
         EXPECT_NE(d.Parameter("Texture"), nullptr);
         std::vector<std::uint32_t> first(d.indices.begin(), d.indices.begin() + 6);
         EXPECT_EQ(first, (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
-        canvas().DrawRect(RECTF(0, 0, 5, 5), 0);  // no sprite: a plain rectangle
         canvas().Flush();
         EXPECT_EQ(Draws().size(), 2u);
         EXPECT_EQ(frame::GetDrawCount(), 0) << "counted for the frame, read next frame";
@@ -259,22 +261,94 @@ TEST_F(CanvasTest, RelativeSizesAreFractionsOfTheRectangle) {
     });
 }
 
-TEST_F(CanvasTest, ElementNoneDrawsNothingButEndsTheTextAction) {
+// Text is quads of the canvas's own stream: the sprite effect over the font's page with the
+// colour (its alpha from the stack) in every vertex, so runs in other colours share a draw. A
+// draw that makes no quad (no element, or hidden by the clip) breaks nothing.
+TEST_F(CanvasTest, TextRunsShareOneDrawWithTheirColoursInTheVertices) {
     auto* font = res::GetManager().MustGetResourceEx<res::Font>("F");
+    auto* spriteEffect = res::GetManager().MustGetResourceEx<res::D3dEffect>("Sprite2d");
+    const unsigned flags = res::TEXT_LEFT | res::TEXT_TOP;
     InFrame([&] {
         canvas().SetFont(font);
-        canvas().DrawText_(0, 0, "??", 0, 2, 10, res::TEXT_LEFT | res::TEXT_TOP, 100);
-        EXPECT_EQ(canvas().GetAction(), gfx2d::Canvas::kText);
+        canvas().SetColor(0xFFFF0000);
+        canvas().DrawText_(0, 0, "??", 0, 2, 10, flags, 100);
+        canvas().SetColor(0xFF00FF00);
+        canvas().PushAlpha(0.5f);
+        canvas().DrawText_(0, 20, "-", 0, 1, 10, flags, 100);
+        canvas().PopAlpha();
         canvas().SetSprite(sprite);
         canvas().DrawRect(RECTF(0, 0, 1, 1), gfx2d::ELEMENT_NONE);
-        EXPECT_EQ(canvas().GetAction(), gfx2d::Canvas::kSprites);
-        EXPECT_EQ(canvas().GetPendingQuads(), 0u);
+        canvas().PushClip(RECTF(100, 100, 110, 110));
+        canvas().DrawRect(RECTF(0, 0, 1, 1), 3);
+        canvas().PopClip();
+        canvas().SetColor(0xFF0000FF);
+        canvas().DrawText_(0, 40, "?", 0, 1, 10, flags, 100);
+        EXPECT_TRUE(Draws().empty());
         canvas().Flush();
-        ASSERT_EQ(Draws().size(), 1u) << "only the text";
-        EXPECT_EQ(Draws()[0].fvf, 0x102u);
-        EXPECT_EQ(Draws()[0].primitiveCount, 4u);
-        const auto* colour = Draws()[0].Parameter("Color1");
-        ASSERT_NE(colour, nullptr);
+        ASSERT_EQ(Draws().size(), 1u);
+        const NullDraw& d = Draws()[0];
+        EXPECT_EQ(d.fvf, 0x142u);
+        EXPECT_EQ(d.primitiveCount, 8u);
+        EXPECT_EQ(d.effect, spriteEffect->GetEffect());
+        ASSERT_NE(d.Parameter("Texture"), nullptr);
+        EXPECT_EQ(d.Parameter("Texture")->committedTexture, font->GetTexture());
+        std::vector<std::uint32_t> colours;
+        for (std::uint32_t q = 0; q < 4; ++q)
+            for (std::uint32_t i = 0; i < 4; ++i)
+                if (i == 0 || d.Vertex(4 * q + i).color != colours.back())
+                    colours.push_back(d.Vertex(4 * q + i).color);
+        EXPECT_EQ(colours,
+                  (std::vector<std::uint32_t>{0xFFFF0000, 0xFFFF0000, 0x7F00FF00, 0xFF0000FF}));
+        EXPECT_FLOAT_EQ(d.Vertex(12).y, 40) << "the last run's glyph";
+    });
+}
+
+// A draw is sent where the texture or the effect the next quad needs differs from the pending
+// quads', and nowhere else: the sprite set and the font set do not matter by themselves.
+TEST_F(CanvasTest, BatchesBreakWhereTheTextureOrEffectChanges) {
+    test::WritePng(program.Dir(), "other.png", 16, 16, 0xFFFFFFFF);
+    program.Dir().Write("g.fnt",
+                        "common lineHeight=10 scaleW=16 scaleH=16\n"
+                        "page id=0 file=\"other.png\"\n"
+                        "char id=63 x=0 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n");
+    res::GetManager().LoadFromString("font G g.fnt;\n");
+    auto* f = res::GetManager().MustGetResourceEx<res::Font>("F");
+    auto* g = res::GetManager().MustGetResourceEx<res::Font>("G");
+    InFrame([&] {
+        auto text = [&](res::Font* font) {
+            canvas().SetFont(font);
+            canvas().DrawText_(0, 0, "?", 0, 1, 10, res::TEXT_LEFT | res::TEXT_TOP, 100);
+        };
+        auto rect = [&](gfx2d::Sprite* s) {
+            canvas().SetSprite(s);
+            canvas().DrawRect(RECTF(0, 0, 4, 4), 3);
+        };
+        rect(nullptr);
+        text(f);
+        rect(nullptr);  // not the same: plain colour, no texture
+        rect(nullptr);
+        text(f);
+        text(f);
+        text(g);
+        text(f);
+        rect(sprite);
+        rect(sprite);
+        canvas().Flush();
+        std::vector<std::pair<const void*, std::uint32_t>> draws;  // texture, quads
+        for (const NullDraw& d : Draws()) {
+            const auto* texture = d.Parameter("Texture");
+            draws.emplace_back(texture ? texture->committedTexture : nullptr, d.primitiveCount / 2);
+        }
+        const void* sheet = sprite->GetTexture()->GetTexture();
+        EXPECT_EQ(draws, (std::vector<std::pair<const void*, std::uint32_t>>{
+                             {nullptr, 1},
+                             {f->GetTexture(), 1},
+                             {nullptr, 2},
+                             {f->GetTexture(), 2},
+                             {g->GetTexture(), 1},
+                             {f->GetTexture(), 1},
+                             {sheet, 2},
+                         }));
     });
 }
 
@@ -314,6 +388,19 @@ TEST_F(CanvasTest, FullBatchIsSentBeforeItOverflowsSixteenBitIndices) {
         EXPECT_EQ(Draws()[0].numVertices, 4 * gfx2d::MAX_CANVAS_QUADS);
         EXPECT_EQ(Draws()[1].primitiveCount, 10u);
         EXPECT_EQ(*std::max_element(Draws()[0].indices.begin(), Draws()[0].indices.end()), 65535u);
+    });
+    // Text fills batches the same way, and the pen goes on in the next one.
+    auto* font = res::GetManager().MustGetResourceEx<res::Font>("F");
+    const std::string text(gfx2d::MAX_CANVAS_QUADS + 3, '?');
+    InFrame([&] {
+        canvas().SetFont(font);
+        canvas().DrawText_(0, 0, text, 0, static_cast<unsigned>(text.size()), 10,
+                           res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_NO_WRAP, 0);
+        canvas().Flush();
+        ASSERT_EQ(Draws().size(), 2u);
+        EXPECT_EQ(Draws()[0].primitiveCount, 2 * gfx2d::MAX_CANVAS_QUADS);
+        EXPECT_EQ(Draws()[1].primitiveCount, 6u);
+        EXPECT_FLOAT_EQ(Draws()[1].Vertex(0).x, 5.0f * gfx2d::MAX_CANVAS_QUADS);
     });
 }
 

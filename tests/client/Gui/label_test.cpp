@@ -46,6 +46,7 @@ protected:
         auto& record = program.Device()->Record();
         record.Clear();
         label.Draw(label.ClientToScreen());
+        gfx2d::GetCanvas().Flush();
         std::vector<float> out;
         for (const auto& draw : record.draws)
             for (std::uint32_t index : draw.indices) {

@@ -261,6 +261,35 @@ TEST_F(FontDrawing, LongRunsDrawInBatchesOfTwoThousandGlyphs) {
     EXPECT_EQ(frame::GetPrimitiveCount(), 0) << "this test draws outside the counted frames";
 }
 
+// Pages from other tools carry the glyphs in any colour (black, grey, tinted), some with
+// coverage in the colour as well: the page keeps only each pixel's alpha, under white, so that
+// text multiplied by its colour is that colour. The same when the page is made again.
+TEST_F(FontDrawing, PagesAreWhiteWithTheirOwnAlpha) {
+    const std::vector<std::uint32_t> pixels = {0xFF000000, 0x80204060, 0x00000000,
+                                               0x01FF0000, 0xFFFFFFFF, 0x7F7F7F7F};
+    auto pageOf = [&](res::Font* f) {
+        std::vector<std::uint32_t> out;
+        platform::gpu::LockedRect rect;
+        EXPECT_EQ(f->GetTexture()->LockRect(0, rect, 0), D3D_OK);
+        const auto* row = static_cast<const std::uint32_t*>(rect.bits);
+        out.assign(row, row + pixels.size());
+        f->GetTexture()->UnlockRect(0);
+        return out;
+    };
+    const std::vector<std::uint32_t> white = {0xFFFFFFFF, 0x80FFFFFF, 0x00FFFFFF,
+                                              0x01FFFFFF, 0xFFFFFFFF, 0x7FFFFFFF};
+    test::WritePng(program.Dir(), "tinted.png", 6, 1, 0, pixels);
+    program.Dir().Write("u.fnt", kDescriptor);
+    res::GetManager().LoadFromString("font U u.fnt tinted.png;");
+    auto* tinted = res::GetManager().MustGetResourceEx<res::Font>("U");
+    program.Run([&] {
+        tinted->Load();
+        EXPECT_EQ(pageOf(tinted), white);
+        tinted->Reload();
+        EXPECT_EQ(pageOf(tinted), white) << "made again from the file";
+    });
+}
+
 TEST_F(FontDrawing, SharedBuffersGoWhenTheLastHolderIsInvalidated) {
     program.Dir().Write("u.fnt", kDescriptor);
     res::GetManager().LoadFromString("font U u.fnt glyphs.png;");
