@@ -16,7 +16,7 @@ void D3dTexture::MakePicture() {
     std::uint32_t width = 0, height = 0;
     platform::gpu::HRESULT result =
         platform::gpu::DecodeImageFile(fileName_, keyColor_, pixels, width, height);
-    if (!Failed(result)) result = picture_.Place(pixels, width, height, mipMaps_);
+    if (!Failed(result)) result = picture_.Place(std::move(pixels), width, height, mipMaps_);
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury z pliku: " + fileName_);
 }

@@ -91,7 +91,7 @@ void Font::Reload() {
         std::vector<std::uint32_t> pixels;
         std::uint32_t width = 0, height = 0;
         DecodePage(textureFile, pixels, width, height);
-        PlacePage(textureFile, pixels, width, height);
+        PlacePage(textureFile, std::move(pixels), width, height);
     }
     descriptorMetrics_ = *metrics;
     textureFile_ = textureFile;
@@ -144,9 +144,10 @@ void Font::DecodePage(const std::string& file, std::vector<std::uint32_t>& pixel
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
 }
 
-void Font::PlacePage(const std::string& file, const std::vector<std::uint32_t>& pixels,
+void Font::PlacePage(const std::string& file, std::vector<std::uint32_t> pixels,
                      std::uint32_t width, std::uint32_t height) {
-    gpu::HRESULT result = page_.Place(pixels, width, height, false, [this] { MapMetrics(); });
+    gpu::HRESULT result =
+        page_.Place(std::move(pixels), width, height, false, [this] { MapMetrics(); });
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
 }
@@ -174,7 +175,7 @@ void Font::OnDeviceCreate() {
     std::vector<std::uint32_t> pixels;
     std::uint32_t width = 0, height = 0;
     DecodePage(textureFile_, pixels, width, height);
-    PlacePage(textureFile_, pixels, width, height);
+    PlacePage(textureFile_, std::move(pixels), width, height);
     MapMetrics();
 }
 

@@ -80,8 +80,8 @@ private:
                                std::string& textureFile);
     static void DecodePage(const std::string& file, std::vector<std::uint32_t>& pixels,
                            std::uint32_t& width, std::uint32_t& height);
-    void PlacePage(const std::string& file, const std::vector<std::uint32_t>& pixels,
-                   std::uint32_t width, std::uint32_t height);
+    void PlacePage(const std::string& file, std::vector<std::uint32_t> pixels, std::uint32_t width,
+                   std::uint32_t height);
     // metrics_ from descriptorMetrics_ and where the page is now.
     void MapMetrics();
     void AcquireBuffers();

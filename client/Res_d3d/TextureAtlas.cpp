@@ -50,7 +50,6 @@ struct Packer {
 
 struct TextureAtlas::Page {
     std::uint32_t width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;  // until the texture is made
     std::unique_ptr<gpu::ITexture> texture;
     std::unique_ptr<Packer> packer;
     struct Slot {
@@ -67,8 +66,27 @@ struct TextureAtlas::Entry {
     std::uint32_t x = 0, y = 0;          // the slot's top-left
     std::uint32_t slotW = 0, slotH = 0;  // the slot's size
     std::uint32_t width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // kept until the page's texture is made
     std::function<void()> moved;
 };
+
+namespace {
+
+// The picture at (x + P, y + P) of a surface, its edge rows and columns repeated P times
+// around it.
+void WriteBordered(std::uint8_t* bits, std::size_t pitch, std::uint32_t x, std::uint32_t y,
+                   const std::uint32_t* pixels, std::uint32_t width, std::uint32_t height) {
+    for (std::uint32_t row = 0; row < height + 2 * P; ++row) {
+        std::uint32_t from = std::clamp(row, P, height + P - 1) - P;
+        const std::uint32_t* source = pixels + std::size_t{from} * width;
+        auto* target = reinterpret_cast<std::uint32_t*>(bits + (y + row) * pitch) + x;
+        std::fill(target, target + P, source[0]);
+        std::memcpy(target + P, source, std::size_t{width} * 4);
+        std::fill(target + P + width, target + 2 * P + width, source[width - 1]);
+    }
+}
+
+}  // namespace
 
 TextureAtlas::TextureAtlas() = default;
 TextureAtlas::~TextureAtlas() = default;
@@ -85,27 +103,24 @@ const TextureAtlas::Entry& TextureAtlas::Get(Id id) const {
     return *entries_.at(id - 1);
 }
 
-TextureAtlas::Id TextureAtlas::Add(const std::uint32_t* pixels, std::uint32_t width,
+TextureAtlas::Id TextureAtlas::Add(std::vector<std::uint32_t> pixels, std::uint32_t width,
                                    std::uint32_t height, std::function<void()> moved) {
-    if (!Fits(width, height)) return 0;
+    if (!Fits(width, height) || pixels.size() != std::size_t{width} * height) return 0;
     auto entry = std::make_unique<Entry>();
     entry->width = width;
     entry->height = height;
+    entry->pixels = std::move(pixels);
     entry->moved = std::move(moved);
     bool placed = false;
     for (auto& page : pages_)
-        if ((placed = PlaceInPage(*page, *entry, pixels))) break;
+        if ((placed = PlaceInPage(*page, *entry))) break;
     if (!placed) {
         auto page = std::make_unique<Page>();
         page->width = PowerOfTwoAtLeast(width + 2 * P);
         page->height = PowerOfTwoAtLeast(height + 2 * P);
-        page->pixels.assign(std::size_t{page->width} * page->height, 0);
         page->packer = std::make_unique<Packer>(page->width, page->height);
         pages_.push_back(std::move(page));
-        if (!PlaceInPage(*pages_.back(), *entry, pixels)) {  // cannot happen: it is empty
-            pages_.pop_back();
-            return 0;
-        }
+        PlaceInPage(*pages_.back(), *entry);  // an empty page of its size holds it
     }
     Id id;
     if (!freeIds_.empty()) {
@@ -119,7 +134,7 @@ TextureAtlas::Id TextureAtlas::Add(const std::uint32_t* pixels, std::uint32_t wi
     return id;
 }
 
-bool TextureAtlas::PlaceInPage(Page& page, Entry& entry, const std::uint32_t* pixels) {
+bool TextureAtlas::PlaceInPage(Page& page, Entry& entry) {
     const std::uint32_t w = entry.width + 2 * P, h = entry.height + 2 * P;
     auto slot = std::find_if(page.free.begin(), page.free.end(),
                              [&](const Page::Slot& s) { return s.w >= w && s.h >= h; });
@@ -128,22 +143,20 @@ bool TextureAtlas::PlaceInPage(Page& page, Entry& entry, const std::uint32_t* pi
         page.free.erase(slot);
     } else if (page.packer->Pack(w, h, entry.x, entry.y)) {
         entry.slotW = w, entry.slotH = h;
-    } else if (page.texture || !Repack(page, &entry, pixels)) {
+    } else if (page.texture || !Repack(page, entry)) {
         return false;
-    } else {
-        return true;  // the repacking wrote it
     }
     entry.page = &page;
     page.entries.push_back(&entry);
-    Write(page, entry.x, entry.y, pixels, entry.width, entry.height);
+    if (page.texture) Write(page, entry);
     return true;
 }
 
-// Packs the page's pictures and `added` again into the smallest larger page that holds them all
-// and moves the pixels there.
-bool TextureAtlas::Repack(Page& page, Entry* added, const std::uint32_t* addedPixels) {
+// Before the page's texture exists: packs the page's pictures and `added` again into the
+// smallest larger page that holds them all.
+bool TextureAtlas::Repack(Page& page, Entry& added) {
     std::vector<Entry*> all = page.entries;
-    all.push_back(added);
+    all.push_back(&added);
     std::vector<stbrp_rect> rects(all.size());
     std::uint32_t width = page.width, height = page.height;
     std::unique_ptr<Packer> packer;
@@ -166,64 +179,38 @@ bool TextureAtlas::Repack(Page& page, Entry* added, const std::uint32_t* addedPi
         packer = std::make_unique<Packer>(width, height);
         if (stbrp_pack_rects(&packer->context, rects.data(), static_cast<int>(rects.size()))) break;
     }
-    std::vector<std::uint32_t> pixels(std::size_t{width} * height, 0);
     for (const stbrp_rect& r : rects) {
         Entry& e = *all[static_cast<std::size_t>(r.id)];
-        auto x = static_cast<std::uint32_t>(r.x), y = static_cast<std::uint32_t>(r.y);
-        if (&e != added) {
-            for (std::uint32_t row = 0; row < e.height + 2 * P; ++row)
-                std::memcpy(&pixels[std::size_t{y + row} * width + x],
-                            &page.pixels[std::size_t{e.y + row} * page.width + e.x],
-                            std::size_t{e.width + 2 * P} * 4);
-        }
-        e.x = x, e.y = y;
+        e.x = static_cast<std::uint32_t>(r.x), e.y = static_cast<std::uint32_t>(r.y);
         e.slotW = e.width + 2 * P, e.slotH = e.height + 2 * P;
     }
     page.width = width;
     page.height = height;
-    page.pixels = std::move(pixels);
     page.packer = std::move(packer);
     page.free.clear();
-    added->page = &page;
-    page.entries.push_back(added);
-    Write(page, added->x, added->y, addedPixels, added->width, added->height);
-    for (Entry* e : all)
-        if (e != added && e->moved) e->moved();
+    for (Entry* e : page.entries)
+        if (e->moved) e->moved();
     return true;
 }
 
-// The picture at (x + P, y + P), its edge rows and columns repeated P times around it.
-void TextureAtlas::Write(Page& page, std::uint32_t x, std::uint32_t y, const std::uint32_t* pixels,
-                         std::uint32_t width, std::uint32_t height) {
-    std::uint8_t* bits;
-    std::size_t pitch;
+// Into the page's texture, or kept for it until it is made.
+void TextureAtlas::Write(Page& page, Entry& entry) {
+    if (!page.texture) return;
     gpu::LockedRect locked;
-    if (page.texture) {
-        gpu::HRESULT result = page.texture->LockRect(0, locked, 0);
-        if (Failed(result)) RAISE(err::DirectX, result, "Nie można zablokować tekstury atlasu");
-        bits = static_cast<std::uint8_t*>(locked.bits);
-        pitch = static_cast<std::size_t>(locked.pitch);
-    } else {
-        bits = reinterpret_cast<std::uint8_t*>(page.pixels.data());
-        pitch = std::size_t{page.width} * 4;
-    }
-    for (std::uint32_t row = 0; row < height + 2 * P; ++row) {
-        std::uint32_t from = std::clamp(row, P, height + P - 1) - P;
-        const std::uint32_t* source = pixels + std::size_t{from} * width;
-        auto* target = reinterpret_cast<std::uint32_t*>(bits + (y + row) * pitch) + x;
-        std::fill(target, target + P, source[0]);
-        std::memcpy(target + P, source, std::size_t{width} * 4);
-        std::fill(target + P + width, target + 2 * P + width, source[width - 1]);
-    }
-    if (page.texture) {
-        gpu::HRESULT result = page.texture->UnlockRect(0);
-        if (Failed(result)) RAISE(err::DirectX, result, "Nie można zablokować tekstury atlasu");
-    }
+    gpu::HRESULT result = page.texture->LockRect(0, locked, 0);
+    if (Failed(result)) RAISE(err::DirectX, result, "Nie można zablokować tekstury atlasu");
+    WriteBordered(static_cast<std::uint8_t*>(locked.bits), static_cast<std::size_t>(locked.pitch),
+                  entry.x, entry.y, entry.pixels.data(), entry.width, entry.height);
+    std::vector<std::uint32_t>().swap(entry.pixels);
+    result = page.texture->UnlockRect(0);
+    if (Failed(result)) RAISE(err::DirectX, result, "Nie można zablokować tekstury atlasu");
 }
 
-void TextureAtlas::Rewrite(Id id, const std::uint32_t* pixels) {
+void TextureAtlas::Rewrite(Id id, std::vector<std::uint32_t> pixels) {
     Entry& e = Get(id);
-    Write(*e.page, e.x, e.y, pixels, e.width, e.height);
+    if (pixels.size() != std::size_t{e.width} * e.height) return;
+    e.pixels = std::move(pixels);
+    Write(*e.page, e);
 }
 
 void TextureAtlas::Remove(Id id) {
@@ -241,11 +228,23 @@ void TextureAtlas::Remove(Id id) {
     freeIds_.push_back(id);
 }
 
+// One texture of the page's size with every picture written in at once.
 void TextureAtlas::MakeTexture(Page& page) {
-    gpu::HRESULT result = gpu::CreateTextureFromPixels(*frame::GetDevice(), page.pixels.data(),
-                                                       page.width, page.height, 1, page.texture);
+    std::unique_ptr<gpu::ITexture> texture;
+    gpu::HRESULT result = frame::GetDevice()->CreateTexture(
+        page.width, page.height, 1, 0, gpu::D3DFMT_A8R8G8B8, gpu::D3DPOOL_MANAGED, texture);
+    gpu::LockedRect locked;
+    if (!Failed(result)) result = texture->LockRect(0, locked, 0);
     if (Failed(result)) RAISE(err::DirectX, result, "Nie można utworzyć tekstury atlasu");
-    std::vector<std::uint32_t>().swap(page.pixels);
+    for (Entry* e : page.entries)
+        WriteBordered(static_cast<std::uint8_t*>(locked.bits),
+                      static_cast<std::size_t>(locked.pitch), e->x, e->y, e->pixels.data(),
+                      e->width, e->height);
+    result = texture->UnlockRect(0);
+    if (Failed(result)) RAISE(err::DirectX, result, "Nie można utworzyć tekstury atlasu");
+    for (Entry* e : page.entries)
+        std::vector<std::uint32_t>().swap(e->pixels);
+    page.texture = std::move(texture);
 }
 
 gpu::ITexture* TextureAtlas::Texture(Id id) {
@@ -280,17 +279,19 @@ TextureAtlas& GetTextureAtlas() {
     return *atlas;
 }
 
-platform::gpu::HRESULT AtlasPicture::Place(const std::vector<std::uint32_t>& pixels,
-                                           std::uint32_t width, std::uint32_t height, bool mipMaps,
+platform::gpu::HRESULT AtlasPicture::Place(std::vector<std::uint32_t> pixels, std::uint32_t width,
+                                           std::uint32_t height, bool mipMaps,
                                            std::function<void()> moved) {
     TextureAtlas& atlas = GetTextureAtlas();
     if (atlasId_ && !mipMaps && width == width_ && height == height_) {
-        atlas.Rewrite(atlasId_, pixels.data());
+        atlas.Rewrite(atlasId_, std::move(pixels));
         return D3D_OK;
     }
     std::unique_ptr<gpu::ITexture> own;
-    TextureAtlas::Id id = mipMaps ? 0 : atlas.Add(pixels.data(), width, height, std::move(moved));
-    if (!id) {
+    TextureAtlas::Id id = 0;
+    if (!mipMaps && TextureAtlas::Fits(width, height)) {
+        id = atlas.Add(std::move(pixels), width, height, std::move(moved));
+    } else {
         gpu::HRESULT result = gpu::CreateTextureFromPixels(*frame::GetDevice(), pixels.data(),
                                                            width, height, mipMaps ? 0 : 1, own);
         if (Failed(result)) return result;

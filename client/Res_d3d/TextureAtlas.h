@@ -6,12 +6,12 @@
 // linear filtering at its edges (and a glyph's half-texel margin) reads its own colours, as it
 // would in a texture of its own.
 //
-// Until a page's texture is first asked for, the page lives in memory and grows (power-of-two
-// sizes up to kPageLimit), packing its pictures again as they come; the pictures' owners are
-// told through their `moved` callback. From the first request on the page keeps its size:
-// coordinates handed out stay right, and a picture that no longer fits goes to another page.
-// The space of a removed picture is reused by a later one that fits in it (a texture unloaded
-// and loaded again gets its place back).
+// Until a page's texture is first asked for, the pictures wait in memory and the page grows
+// (power-of-two sizes up to kPageLimit), packing them again as they come; the pictures' owners
+// are told through their `moved` callback. The texture is then made and written once. From the
+// first request on the page keeps its size: coordinates handed out stay right, and a picture that
+// no longer fits goes to another page. The space of a removed picture is reused by a later one that
+// fits in it (a texture unloaded and loaded again gets its place back).
 #pragma once
 
 #include <cstdint>
@@ -45,10 +45,10 @@ public:
     static bool Fits(std::uint32_t width, std::uint32_t height);
     // Places a picture of 0xAARRGGBB pixels (top row first) and returns its id; 0 when it is too
     // large for a page. Raises err::DirectX when a page texture cannot be written.
-    Id Add(const std::uint32_t* pixels, std::uint32_t width, std::uint32_t height,
+    Id Add(std::vector<std::uint32_t> pixels, std::uint32_t width, std::uint32_t height,
            std::function<void()> moved = {});
     // New pixels for a picture of the same size, in the same place.
-    void Rewrite(Id id, const std::uint32_t* pixels);
+    void Rewrite(Id id, std::vector<std::uint32_t> pixels);
     void Remove(Id id);
 
     // The texture of the picture's page, made now when it does not exist yet (null without a
@@ -67,10 +67,9 @@ private:
     struct Entry;
     Entry& Get(Id id);
     const Entry& Get(Id id) const;
-    bool PlaceInPage(Page& page, Entry& entry, const std::uint32_t* pixels);
-    bool Repack(Page& page, Entry* added, const std::uint32_t* addedPixels);
-    void Write(Page& page, std::uint32_t x, std::uint32_t y, const std::uint32_t* pixels,
-               std::uint32_t width, std::uint32_t height);
+    bool PlaceInPage(Page& page, Entry& entry);
+    bool Repack(Page& page, Entry& added);
+    void Write(Page& page, Entry& entry);
     void MakeTexture(Page& page);
 
     std::vector<std::unique_ptr<Page>> pages_;
@@ -94,7 +93,7 @@ public:
     // in the atlas, otherwise a new place or a texture of its own; the old one goes only when
     // that worked. `moved` is called when the atlas moves the picture (see TextureAtlas).
     // Returns the device's code when a texture of its own cannot be made.
-    platform::gpu::HRESULT Place(const std::vector<std::uint32_t>& pixels, std::uint32_t width,
+    platform::gpu::HRESULT Place(std::vector<std::uint32_t> pixels, std::uint32_t width,
                                  std::uint32_t height, bool mipMaps,
                                  std::function<void()> moved = {});
     void Release();
