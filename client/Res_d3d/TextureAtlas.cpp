@@ -115,9 +115,14 @@ TextureAtlas::Id TextureAtlas::Add(std::vector<std::uint32_t> pixels, std::uint3
     for (auto& page : pages_)
         if ((placed = PlaceInPage(*page, *entry))) break;
     if (!placed) {
+        // Pictures that come after a page has its texture mostly come one at a time, each drawn
+        // at once: a page started then has room for the ones that follow.
+        const bool later = std::any_of(pages_.begin(), pages_.end(),
+                                       [](const auto& p) { return p->texture != nullptr; });
+        const std::uint32_t least = later ? kLaterPage : kSmallestPage;
         auto page = std::make_unique<Page>();
-        page->width = PowerOfTwoAtLeast(width + 2 * P);
-        page->height = PowerOfTwoAtLeast(height + 2 * P);
+        page->width = std::max(least, PowerOfTwoAtLeast(width + 2 * P));
+        page->height = std::max(least, PowerOfTwoAtLeast(height + 2 * P));
         page->packer = std::make_unique<Packer>(page->width, page->height);
         pages_.push_back(std::move(page));
         PlaceInPage(*pages_.back(), *entry);  // an empty page of its size holds it

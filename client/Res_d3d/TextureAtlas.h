@@ -33,6 +33,8 @@ public:
     static constexpr std::uint32_t kPageLimit = 2048;
     static constexpr std::uint32_t kPadding = 2;
     static constexpr std::uint32_t kSmallestPage = 64;
+    // The least size of a page started once another page's texture exists.
+    static constexpr std::uint32_t kLaterPage = 512;
 
     using Id = std::uint32_t;  // 0: no picture
 

@@ -181,9 +181,10 @@ TEST_F(Atlas, TheBorderRepeatsTheEdgePixels) {
 }
 
 // A page keeps its size once its texture exists: a picture that does not fit goes to a fresh
-// page. Pictures with a mip chain or too large for a page keep a texture of their own.
+// page, with room for more. Pictures with a mip chain or too large for a page keep a texture of
+// their own.
 TEST_F(Atlas, WhatDoesNotFitGoesToAnotherPageOrItsOwnTexture) {
-    test::WritePng(program.Dir(), "wide.png", 1100, 40, 0, Numbered(1100, 40, 3));
+    test::WritePng(program.Dir(), "wide.png", 2040, 60, 0, Numbered(2040, 60, 3));
     test::WritePng(program.Dir(), "huge.png", 2047, 4, 0xFF102030);
     manager().LoadFromString(
         "texture Wide1 wide.png;\ntexture Wide2 wide.png;\n"
@@ -197,7 +198,7 @@ TEST_F(Atlas, WhatDoesNotFitGoesToAnotherPageOrItsOwnTexture) {
         EXPECT_EQ(res::GetTextureAtlas().PageCount(), 2u);
         const res::UvRect r = Texture("Wide2")->GetUvRect();
         EXPECT_EQ(Readback(Texture("Wide2")->GetTexture()).Cut(r.u0, r.v0, r.u1, r.v1),
-                  Numbered(1100, 40, 3));
+                  Numbered(2040, 60, 3));
         for (const char* name : {"Huge", "Mipped"}) {
             res::D3dTexture* own = Texture(name);
             own->Load();
@@ -207,6 +208,15 @@ TEST_F(Atlas, WhatDoesNotFitGoesToAnotherPageOrItsOwnTexture) {
             EXPECT_EQ(whole.u1 + whole.v1, 2) << name;
         }
         EXPECT_EQ(res::GetTextureAtlas().PageCount(), 2u);
+
+        // The second page was started with room to spare: small pictures loaded one at a time,
+        // each drawn at once, go there.
+        Texture("Sheet")->Load();
+        EXPECT_EQ(Texture("Sheet")->GetTexture(), Texture("Wide2")->GetTexture());
+        Font()->Load();
+        EXPECT_EQ(Font()->GetTexture(), Texture("Wide2")->GetTexture());
+        EXPECT_EQ(res::GetTextureAtlas().PageCount(), 2u);
+        ExpectEveryCoordinateOnItsPixels();
     });
 }
 
