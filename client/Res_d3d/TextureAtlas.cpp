@@ -265,15 +265,6 @@ UvRect TextureAtlas::Uv(Id id) const {
             static_cast<float>(e.x + P + e.width) / w, static_cast<float>(e.y + P + e.height) / h};
 }
 
-void TextureAtlas::Place(Id id, std::uint32_t& x, std::uint32_t& y, std::uint32_t& pageWidth,
-                         std::uint32_t& pageHeight) const {
-    const Entry& e = Get(id);
-    x = e.x + P;
-    y = e.y + P;
-    pageWidth = e.page->width;
-    pageHeight = e.page->height;
-}
-
 std::size_t TextureAtlas::PageCount() const {
     return pages_.size();
 }

@@ -58,10 +58,6 @@ public:
     platform::gpu::ITexture* Texture(Id id);
     // Where the picture is in its page now (valid for good once the page's texture exists).
     UvRect Uv(Id id) const;
-    // The picture's top-left pixel in its page and the page's size.
-    void Place(Id id, std::uint32_t& x, std::uint32_t& y, std::uint32_t& pageWidth,
-               std::uint32_t& pageHeight) const;
-
     std::size_t PageCount() const;
 
 private:
@@ -107,7 +103,6 @@ public:
     // The same without fixing the page's size (for coordinates kept up to date by `moved`).
     UvRect CurrentUvRect() const;
     bool IsInAtlas() const { return atlasId_ != 0; }
-    TextureAtlas::Id GetAtlasId() const { return atlasId_; }
     std::uint32_t GetWidth() const { return width_; }
     std::uint32_t GetHeight() const { return height_; }
 
