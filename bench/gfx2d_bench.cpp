@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
             res::GetManager().LoadFromString(
                 "d3dxeffect PlainColor2d LOCK \"" + data + "/PlainColor2d.fx\";\n" +
                 "d3dxeffect FontEffect LOCK \"" + data + "/FontEffect.fx\";\n" +
+                "d3dxeffect Sprite2d LOCK \"" + data + "/Sprite2d.fx\";\n" +
                 "font Font02 LOCK \"" + data + "/Font02.fnt\";\n");
             gFont = res::GetManager().MustGetResourceEx<res::Font>("Font02");
             ImGuiPeer peer;

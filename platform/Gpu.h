@@ -350,6 +350,17 @@ public:
 Matrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, float zNear,
                               float zFar);
 
+// The pixels of a PNG, JPEG, BMP or TGA file as 0xAARRGGBB values, top row first, with
+// `colorKey` applied as CreateTextureFromFile applies it. A missing or undecodable file fails
+// with D3DXERR_INVALIDDATA.
+HRESULT DecodeImageFile(const std::string& fileName, std::uint32_t colorKey,
+                        std::vector<std::uint32_t>& pixels, std::uint32_t& width,
+                        std::uint32_t& height);
+// A managed A8R8G8B8 texture of `width` x `height` 0xAARRGGBB pixels (top row first), with
+// `levels` mip levels as CreateTexture takes them.
+HRESULT CreateTextureFromPixels(IDevice& device, const std::uint32_t* pixels, std::uint32_t width,
+                                std::uint32_t height, std::uint32_t levels,
+                                std::unique_ptr<ITexture>& out);
 // A managed A8R8G8B8 texture from a PNG, JPEG, BMP or TGA file, at the file's size, with
 // `levels` mip levels as CreateTexture takes them (0: the full chain; 1: the picture alone, for
 // textures that are never drawn smaller). With a non-zero `colorKey` (0xAARRGGBB; use

@@ -1,5 +1,5 @@
 // The helpers built on the device interface: the 2D projection, textures from image files
-// (stb_image) and effects from files.
+// (stb_image), pictures decoded to memory, and effects from files.
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -48,38 +48,58 @@ Matrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, 
     return m;
 }
 
-HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName, std::uint32_t colorKey,
-                              std::uint32_t levels, std::unique_ptr<ITexture>& out) {
-    out.reset();
+HRESULT DecodeImageFile(const std::string& fileName, std::uint32_t colorKey,
+                        std::vector<std::uint32_t>& pixels, std::uint32_t& width,
+                        std::uint32_t& height) {
+    pixels.clear();
+    width = height = 0;
     std::string bytes;
     if (!ReadWholeFile(fileName, bytes) || bytes.empty()) return D3DXERR_INVALIDDATA;
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* rgba =
-        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                              static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (rgba == nullptr) return D3DXERR_INVALIDDATA;
+    pixels.resize(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const stbi_uc* p = rgba + i * 4;
+        std::uint32_t argb =
+            std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        if (colorKey != 0 && argb == colorKey) argb = 0;
+        pixels[i] = argb;
+    }
+    stbi_image_free(rgba);
+    width = static_cast<std::uint32_t>(w);
+    height = static_cast<std::uint32_t>(h);
+    return D3D_OK;
+}
+
+HRESULT CreateTextureFromPixels(IDevice& device, const std::uint32_t* pixels, std::uint32_t width,
+                                std::uint32_t height, std::uint32_t levels,
+                                std::unique_ptr<ITexture>& out) {
+    out.reset();
     std::unique_ptr<ITexture> texture;
     HRESULT result =
-        device.CreateTexture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                             levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture);
+        device.CreateTexture(width, height, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture);
     LockedRect rect;
     if (result == D3D_OK) result = texture->LockRect(0, rect, 0);
     if (result == D3D_OK) {
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint8_t*>(rect.bits) + std::size_t(y) * rect.pitch;
-            for (int x = 0; x < width; ++x) {
-                const stbi_uc* p = rgba + (std::size_t(y) * width + x) * 4;
-                std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
-                                     std::uint32_t{p[1]} << 8 | p[2];
-                if (colorKey != 0 && argb == colorKey) argb = 0;
-                std::memcpy(row + std::size_t(x) * 4, &argb, 4);
-            }
-        }
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::memcpy(reinterpret_cast<std::uint8_t*>(rect.bits) + std::size_t(y) * rect.pitch,
+                        pixels + std::size_t(y) * width, std::size_t(width) * 4);
         result = texture->UnlockRect(0);
     }
-    stbi_image_free(rgba);
     if (result == D3D_OK) out = std::move(texture);
     return result;
+}
+
+HRESULT CreateTextureFromFile(IDevice& device, const std::string& fileName, std::uint32_t colorKey,
+                              std::uint32_t levels, std::unique_ptr<ITexture>& out) {
+    out.reset();
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t width = 0, height = 0;
+    HRESULT result = DecodeImageFile(fileName, colorKey, pixels, width, height);
+    if (result != D3D_OK) return result;
+    return CreateTextureFromPixels(device, pixels.data(), width, height, levels, out);
 }
 
 HRESULT CreateEffectFromFile(IDevice& device, const std::string& fileName,

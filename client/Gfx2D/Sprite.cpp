@@ -26,7 +26,9 @@ Sprite::Sprite(const std::string& textureName, const std::string& effectName) {
 
 bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
     if (element == ELEMENT_WHOLE) {
-        out = {0, 0, 1, 1};
+        if (texture_->GetState() == res::IResource::Unloaded) texture_->Load();
+        const res::UvRect r = texture_->GetUvRect();
+        out = {r.u0, r.v0, r.u1, r.v1};
         return true;
     }
     // Exact for every grid a texture can have, and no overflow for the grids it cannot.
@@ -49,8 +51,11 @@ bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
     float w = static_cast<float>(texture_->GetWidth());
     float h = static_cast<float>(texture_->GetHeight());
     if (w <= 0 || h <= 0) return false;  // the texture could not be made
-    out = {static_cast<float>(left) / w, static_cast<float>(top) / h, static_cast<float>(right) / w,
-           static_cast<float>(bottom) / h};
+    // From the picture's pixels to where the picture is in the texture drawn from.
+    const res::UvRect r = texture_->GetUvRect();
+    const double du = (r.u1 - r.u0) / w, dv = (r.v1 - r.v0) / h;
+    out = {static_cast<float>(r.u0 + left * du), static_cast<float>(r.v0 + top * dv),
+           static_cast<float>(r.u0 + right * du), static_cast<float>(r.v0 + bottom * dv)};
     return true;
 }
 

@@ -11,30 +11,23 @@ D3dTexture::D3dTexture(const std::string& name, const std::string& fileName, std
 
 D3dTexture::~D3dTexture() = default;
 
-void D3dTexture::MakeTexture(std::unique_ptr<platform::gpu::ITexture>& out, std::uint32_t& width,
-                             std::uint32_t& height) const {
-    platform::gpu::HRESULT result = platform::gpu::CreateTextureFromFile(
-        *frame::GetDevice(), fileName_, keyColor_, mipMaps_ ? 0 : 1, out);
+void D3dTexture::MakePicture() {
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t width = 0, height = 0;
+    platform::gpu::HRESULT result =
+        platform::gpu::DecodeImageFile(fileName_, keyColor_, pixels, width, height);
+    if (!Failed(result)) result = picture_.Place(std::move(pixels), width, height, mipMaps_);
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury z pliku: " + fileName_);
-    platform::gpu::SurfaceDesc desc;
-    out->GetLevelDesc(0, desc);
-    width = desc.width;
-    height = desc.height;
 }
 
 void D3dTexture::OnDeviceCreate() {
-    MakeTexture(texture_, width_, height_);
+    MakePicture();
 }
 
 void D3dTexture::Reload() {
     if (!IsCreated() || !frame::GetDevice()) return;
-    std::unique_ptr<platform::gpu::ITexture> fresh;
-    std::uint32_t width = 0, height = 0;
-    MakeTexture(fresh, width, height);
-    texture_ = std::move(fresh);
-    width_ = width;
-    height_ = height;
+    MakePicture();
 }
 
 bool D3dTexture::Replace(IResource& fresh) {
@@ -61,7 +54,7 @@ bool D3dTexture::Replace(IResource& fresh) {
 }
 
 void D3dTexture::OnDeviceDestroy() {
-    texture_.reset();
+    picture_.Release();
 }
 
 }  // namespace res

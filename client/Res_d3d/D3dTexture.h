@@ -1,9 +1,13 @@
-// An image file as a managed texture, optionally with a transparent key colour.
+// An image file as a managed texture, optionally with a transparent key colour. A picture
+// without a mip chain that fits a page of the texture atlas is placed there: its texture is
+// then the page, and GetUvRect says where in it the picture is.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "client/Res_d3d/D3dResource.h"
+#include "client/Res_d3d/TextureAtlas.h"
 #include "platform/Gpu.h"
 
 namespace res {
@@ -17,11 +21,15 @@ public:
                bool mipMaps = false);
     ~D3dTexture() override;
 
-    // Null until created; call Load first.
-    platform::gpu::ITexture* GetTexture() const { return texture_.get(); }
-    // Pixel size of mip level 0 of the last created texture (0 before the first).
-    std::uint32_t GetWidth() const { return width_; }
-    std::uint32_t GetHeight() const { return height_; }
+    // Null until created; call Load first. For a picture in the atlas, its page.
+    platform::gpu::ITexture* GetTexture() const { return picture_.GetTexture(); }
+    // The picture's rectangle in GetTexture() (0, 0, 1, 1 for a texture of its own). Every
+    // texture coordinate drawn with GetTexture() goes through it.
+    UvRect GetUvRect() const { return picture_.GetUvRect(); }
+    bool IsInAtlas() const { return picture_.IsInAtlas(); }
+    // Pixel size of the picture (0 before the first creation).
+    std::uint32_t GetWidth() const { return picture_.GetWidth(); }
+    std::uint32_t GetHeight() const { return picture_.GetHeight(); }
     const std::string& GetFileName() const { return fileName_; }
     std::uint32_t GetKeyColor() const { return keyColor_; }
     bool GetMipMaps() const { return mipMaps_; }
@@ -34,15 +42,13 @@ public:
 
 protected:
     void OnDeviceCreate() override;
-    // Makes the texture from the file into `out`; raises with the file's name.
-    void MakeTexture(std::unique_ptr<platform::gpu::ITexture>& out, std::uint32_t& width,
-                     std::uint32_t& height) const;
     void OnDeviceDestroy() override;
 
 private:
-    std::unique_ptr<platform::gpu::ITexture> texture_;
-    std::uint32_t width_ = 0;
-    std::uint32_t height_ = 0;
+    // Decodes the file and places its picture; raises with the file's name.
+    void MakePicture();
+
+    AtlasPicture picture_;
     std::string fileName_;
     std::uint32_t keyColor_;
     bool mipMaps_;

@@ -63,7 +63,8 @@ Font::Font(const std::string& name, const std::string& descriptorFile,
       descriptorFile_(descriptorFile),
       documentTextureFile_(textureFile),
       textureFile_(textureFile) {
-    ReadDescriptor(descriptorFile_, metrics_, textureFile_);
+    ReadDescriptor(descriptorFile_, descriptorMetrics_, textureFile_);
+    metrics_ = descriptorMetrics_;
 }
 
 void Font::ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
@@ -87,11 +88,15 @@ void Font::Reload() {
     auto metrics = std::make_unique<FontMetrics>();
     std::string textureFile = documentTextureFile_;
     ReadDescriptor(descriptorFile_, *metrics, textureFile);
-    std::unique_ptr<gpu::ITexture> texture;
-    if (IsCreated() && frame::GetDevice()) MakeTexture(textureFile, texture);
-    metrics_ = *metrics;
+    if (IsCreated() && frame::GetDevice()) {
+        std::vector<std::uint32_t> pixels;
+        std::uint32_t width = 0, height = 0;
+        DecodePage(textureFile, pixels, width, height);
+        PlacePage(textureFile, std::move(pixels), width, height);
+    }
+    descriptorMetrics_ = *metrics;
     textureFile_ = textureFile;
-    if (texture) texture_ = std::move(texture);
+    MapMetrics();
 }
 
 bool Font::Replace(IResource& fresh) {
@@ -138,43 +143,58 @@ namespace {
 // Every pixel of the page becomes white with its own alpha, so that an effect multiplying the
 // texture by the vertex colour lays down that colour over the glyph's coverage, whatever colour
 // the tool that made the page gave the glyphs.
-gpu::HRESULT WhitenPage(gpu::ITexture& page) {
-    gpu::SurfaceDesc desc;
-    gpu::HRESULT result = page.GetLevelDesc(0, desc);
-    if (Failed(result)) return result;
-    gpu::LockedRect rect;
-    result = page.LockRect(0, rect, 0);
-    if (Failed(result)) return result;
-    for (std::uint32_t y = 0; y < desc.height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(rect.bits) + std::size_t{y} * rect.pitch;
-        for (std::uint32_t x = 0; x < desc.width; ++x) {
-            std::uint32_t argb;
-            std::memcpy(&argb, row + std::size_t{x} * 4, 4);
-            argb |= 0x00FFFFFFu;
-            std::memcpy(row + std::size_t{x} * 4, &argb, 4);
-        }
-    }
-    return page.UnlockRect(0);
+void WhitenPage(std::vector<std::uint32_t>& argb) {
+    for (std::uint32_t& pixel : argb) pixel |= 0x00FFFFFFu;
 }
 
 }  // namespace
 
-void Font::MakeTexture(const std::string& file, std::unique_ptr<gpu::ITexture>& out) {
-    gpu::HRESULT result = gpu::CreateTextureFromFile(*frame::GetDevice(), file, 0, 1, out);
-    if (!Failed(result)) result = WhitenPage(*out);
-    if (Failed(result)) {
-        out.reset();
+void Font::DecodePage(const std::string& file, std::vector<std::uint32_t>& pixels,
+                      std::uint32_t& width, std::uint32_t& height) {
+    gpu::HRESULT result = gpu::DecodeImageFile(file, 0, pixels, width, height);
+    if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
+    WhitenPage(pixels);
+}
+
+void Font::PlacePage(const std::string& file, std::vector<std::uint32_t> pixels,
+                     std::uint32_t width, std::uint32_t height) {
+    gpu::HRESULT result =
+        page_.Place(std::move(pixels), width, height, false, [this] { MapMetrics(); });
+    if (Failed(result))
+        RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
+}
+
+// The descriptor's coordinates are fractions of the page picture; in the atlas they become
+// fractions of the atlas page, within the picture's rectangle there.
+void Font::MapMetrics() {
+    const UvRect r = page_.CurrentUvRect();
+    const float du = r.u1 - r.u0, dv = r.v1 - r.v0;
+    metrics_ = descriptorMetrics_;
+    for (Glyph& g : metrics_.glyphs) {
+        g.uMin = r.u0 + g.uMin * du;
+        g.uMax = r.u0 + g.uMax * du;
+        g.vMin = r.v0 + g.vMin * dv;
+        g.vMax = r.v0 + g.vMax * dv;
     }
+    float* lc = metrics_.lineCoords;
+    lc[0] = r.u0 + lc[0] * du;
+    lc[1] = r.v0 + lc[1] * dv;
+    lc[2] = r.u0 + lc[2] * du;
+    lc[3] = r.v0 + lc[3] * dv;
 }
 
 void Font::OnDeviceCreate() {
-    MakeTexture(textureFile_, texture_);
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t width = 0, height = 0;
+    DecodePage(textureFile_, pixels, width, height);
+    PlacePage(textureFile_, std::move(pixels), width, height);
+    MapMetrics();
 }
 
 void Font::OnDeviceDestroy() {
     ReleaseBuffers();
-    texture_.reset();
+    page_.Release();
 }
 
 void Font::OnDeviceRestore() {

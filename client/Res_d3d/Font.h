@@ -14,6 +14,7 @@
 #include "Common/Math.h"
 #include "client/Res_d3d/D3dResource.h"
 #include "client/Res_d3d/FontMetrics.h"
+#include "client/Res_d3d/TextureAtlas.h"
 #include "platform/Gpu.h"
 
 namespace res {
@@ -35,8 +36,12 @@ public:
          const std::string& textureFile);
     ~Font() override;
 
-    platform::gpu::ITexture* GetTexture() const { return texture_.get(); }
+    // The page's texture: in the atlas, the atlas page the glyphs' coordinates point into.
+    platform::gpu::ITexture* GetTexture() const { return page_.GetTexture(); }
+    // The page picture's rectangle in GetTexture() (0, 0, 1, 1 for a texture of its own).
+    UvRect GetPageRect() const { return page_.GetUvRect(); }
     const std::string& GetTextureFile() const { return textureFile_; }
+    // Glyph and line coordinates are in GetTexture()'s space.
     const FontMetrics& GetMetrics() const { return metrics_; }
 
     // The descriptor and its page.
@@ -90,7 +95,12 @@ private:
                   unsigned flags, const math::RECTF* clip, std::vector<GlyphQuad>& out) const;
     static void ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
                                std::string& textureFile);
-    static void MakeTexture(const std::string& file, std::unique_ptr<platform::gpu::ITexture>& out);
+    static void DecodePage(const std::string& file, std::vector<std::uint32_t>& pixels,
+                           std::uint32_t& width, std::uint32_t& height);
+    void PlacePage(const std::string& file, std::vector<std::uint32_t> pixels, std::uint32_t width,
+                   std::uint32_t height);
+    // metrics_ from descriptorMetrics_ and where the page is now.
+    void MapMetrics();
     void AcquireBuffers();
     void ReleaseBuffers();
     void FlushBatch();
@@ -99,8 +109,9 @@ private:
     std::string descriptorFile_;
     std::string documentTextureFile_;  // the page as the resource document named it, or empty
     std::string textureFile_;
-    FontMetrics metrics_;
-    std::unique_ptr<platform::gpu::ITexture> texture_;
+    FontMetrics descriptorMetrics_;  // coordinates in the page picture
+    FontMetrics metrics_;            // the same in the page's texture
+    AtlasPicture page_;
     // The quads of the run being drawn; they go to the shared vertex buffer at the flush.
     std::vector<GlyphQuad> pending_;
     std::vector<Vertex> vertices_;

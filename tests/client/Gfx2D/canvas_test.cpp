@@ -73,6 +73,15 @@ protected:
         return quads;
     }
     test::NullProgram program;
+    // Where a fraction of the sheet's width and height is in the texture drawn from.
+    float U(float fraction) const {
+        res::UvRect r = sprite->GetTexture()->GetUvRect();
+        return r.u0 + fraction * (r.u1 - r.u0);
+    }
+    float V(float fraction) const {
+        res::UvRect r = sprite->GetTexture()->GetUvRect();
+        return r.v0 + fraction * (r.v1 - r.v0);
+    }
     gfx2d::Sprite* sprite = nullptr;
 };
 
@@ -137,10 +146,10 @@ TEST_F(CanvasTest, ClipsCutQuadsAndTheirTextureCoordinates) {
         EXPECT_FLOAT_EQ(lt.y, 20);
         EXPECT_FLOAT_EQ(rb.x, 18);
         EXPECT_FLOAT_EQ(rb.y, 24);
-        EXPECT_FLOAT_EQ(lt.u, 0);
-        EXPECT_FLOAT_EQ(lt.v, 0.5f);
-        EXPECT_FLOAT_EQ(rb.u, 0.5f);
-        EXPECT_FLOAT_EQ(rb.v, 1);
+        EXPECT_FLOAT_EQ(lt.u, U(0));
+        EXPECT_FLOAT_EQ(lt.v, V(0.5f));
+        EXPECT_FLOAT_EQ(rb.u, U(0.5f));
+        EXPECT_FLOAT_EQ(rb.v, V(1));
     });
     // A turned picture (u runs down, v runs left) cut in half across: v follows the cut.
     InFrame([&] {
@@ -153,8 +162,13 @@ TEST_F(CanvasTest, ClipsCutQuadsAndTheirTextureCoordinates) {
         std::vector<std::pair<float, float>> uv;
         for (std::uint32_t i = 0; i < Draws()[0].numVertices; ++i)
             uv.emplace_back(Draws()[0].Vertex(i).u, Draws()[0].Vertex(i).v);
-        EXPECT_EQ(uv, (std::vector<std::pair<float, float>>{
-                          {0.25f, 0.5f}, {0.25f, 0.375f}, {0.5f, 0.5f}, {0.5f, 0.375f}}));
+        const std::vector<std::pair<float, float>> expected = {
+            {U(0.25f), V(0.5f)}, {U(0.25f), V(0.375f)}, {U(0.5f), V(0.5f)}, {U(0.5f), V(0.375f)}};
+        ASSERT_EQ(uv.size(), expected.size());
+        for (std::size_t i = 0; i < uv.size(); ++i) {
+            EXPECT_FLOAT_EQ(uv[i].first, expected[i].first) << i;
+            EXPECT_FLOAT_EQ(uv[i].second, expected[i].second) << i;
+        }
     });
 }
 

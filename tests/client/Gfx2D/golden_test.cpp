@@ -226,4 +226,58 @@ TEST(Gfx2DGolden, SceneOnTheRealDevice) {
     EXPECT_TRUE(golden.matches) << golden.message;
 }
 
+// A picture drawn whole and magnified, with linear filtering, shows its own edge rows at its
+// edges: its top row is not blended with its bottom row (nor the other way round) as a
+// repeating texture would blend them.
+TEST(Gfx2DGolden, AMagnifiedPictureKeepsItsOwnEdges) {
+    test::TempDir dir;
+    dir.CopyFiles(VELDMOOR_DATA_DIR);
+    constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+    test::WritePng(dir, "edges.png", 2, 2, 0, {kRed, kRed, kBlue, kBlue});
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::HoldSdlVideoForTheProcess();
+
+    frame::ResetFramework();
+    Resources resources;
+    frame::RegisterFrameObject(&resources);
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t width = 0, height = 0;
+    std::string failure;
+    int result = frame::Go("VELDMOOR", 800, 600, [&] {
+        gpu::IDevice* device = frame::GetDevice();
+        if (!device || !pixels.empty()) return;
+        try {
+            res::GetManager().LoadFromString("texture Edges edges.png;");
+            gfx2d::GetSpriteRepository().LoadFromString("Edges { effect Sprite2d texture Edges }");
+            test::Begin2dScene(*device, 0xFF000000);
+            gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+            canvas.SetSprite(gfx2d::GetSpriteRepository().MustGetSprite("Edges"));
+            canvas.SetColor(0xFFFFFFFF);
+            canvas.DrawRect(RECTF(100, 100, 300, 300), gfx2d::ELEMENT_WHOLE);
+            canvas.Flush();
+            device->EndScene();
+            EXPECT_EQ(device->ReadBackBuffer(pixels, width, height), D3D_OK);
+        } catch (const err::Error& e) {
+            failure = e.GetMessage();
+        }
+        frame::Exit();
+    });
+    gfx2d::DestroyCanvas();
+    gfx2d::DestroySpriteRepository();
+    res::DestroyManager();
+    frame::ResetFramework();
+    std::filesystem::current_path(previous);
+
+    ASSERT_EQ(result, 0) << "no OpenGL device on the offscreen driver?";
+    ASSERT_EQ(failure, "");
+    ASSERT_EQ(width, 800u);
+    auto at = [&](std::uint32_t x, std::uint32_t y) { return pixels[y * width + x] & 0xFFFFFF; };
+    for (std::uint32_t x : {100u, 200u, 299u}) {
+        EXPECT_EQ(at(x, 100), kRed & 0xFFFFFF) << "top row at " << x;
+        EXPECT_EQ(at(x, 299), kBlue & 0xFFFFFF) << "bottom row at " << x;
+    }
+}
+
 }  // namespace

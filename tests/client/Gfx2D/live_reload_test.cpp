@@ -31,12 +31,22 @@ namespace gpu = platform::gpu;
 constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 const char* const kSprites = "GUI { effect Sprite2d texture GuiTexture matrix { 2 2 2 } }\n";
 
-std::uint32_t FirstPixel(gpu::ITexture* texture) {
+// The top-left pixel of a picture at `r` in `texture`.
+std::uint32_t FirstPixel(gpu::ITexture* texture, const res::UvRect& r) {
+    gpu::SurfaceDesc desc;
+    texture->GetLevelDesc(0, desc);
     gpu::LockedRect locked;
     texture->LockRect(0, locked, gpu::D3DLOCK_READONLY);
-    std::uint32_t pixel = *static_cast<const std::uint32_t*>(locked.bits);
+    const auto x = static_cast<std::size_t>(std::lround(r.u0 * desc.width));
+    const auto y = static_cast<std::size_t>(std::lround(r.v0 * desc.height));
+    std::uint32_t pixel =
+        static_cast<const std::uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x];
     texture->UnlockRect(0);
     return pixel;
+}
+
+std::uint32_t FirstPixel(const res::D3dTexture& texture) {
+    return FirstPixel(texture.GetTexture(), texture.GetUvRect());
 }
 
 // Saves as editors do: the whole file under a temporary name, renamed over the old one.
@@ -81,6 +91,7 @@ protected:
         effect->Lock();
         sprite = gfx2d::GetSpriteRepository().MustGetSprite("GUI");
         reload.OnFrame(t);  // starts watching
+        Look();             // the first use makes the textures
         liveObjects = program.Device()->LiveObjects();
     }
     // What a reload must change or keep: the texture's first pixel, the sprite's columns, the
@@ -88,10 +99,11 @@ protected:
     std::string Look() const {
         gpu::SurfaceDesc page;
         font->GetTexture()->GetLevelDesc(0, page);
+        const res::UvRect pageRect = font->GetPageRect();
         std::stringstream out;
-        out << std::hex << FirstPixel(texture->GetTexture()) << std::dec << " columns "
-            << sprite->columns << " A " << std::lround(font->GetMetrics().glyphs['A'].advance * 30)
-            << " page " << page.width;
+        out << std::hex << FirstPixel(*texture) << std::dec << " columns " << sprite->columns
+            << " A " << std::lround(font->GetMetrics().glyphs['A'].advance * 30) << " page "
+            << std::lround((pageRect.u1 - pageRect.u0) * static_cast<float>(page.width));
         return out.str();
     }
     // The frames of the program: one that sees the change, then one after the quiet period.
@@ -327,13 +339,13 @@ TEST_F(LiveReloading, TheResourceDocumentAddsNewEntriesAndReplacesChangedOnes) {
         EXPECT_EQ(Look(), "ff00ff00 columns 2 A 19 page 512");
         auto* extra = res::GetManager().MustGetResourceEx<res::D3dTexture>("Extra");
         EXPECT_EQ(extra->GetState(), res::IResource::Loaded);
-        EXPECT_EQ(FirstPixel(extra->GetTexture()), kBlue);
+        EXPECT_EQ(FirstPixel(*extra), kBlue);
 
         // The new texture's file is watched from now on.
         Settle();
         test::WritePng(program.Dir(), "extra.png", 2, 2, kRed);
         EXPECT_EQ(Settle(), 1u);
-        EXPECT_EQ(FirstPixel(extra->GetTexture()), kRed);
+        EXPECT_EQ(FirstPixel(*extra), kRed);
 
         struct Case {
             const char* document;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "client/Gfx2D/Sprite.h"
+#include "client/Res_d3d/D3dTexture.h"
 #include "client/Res_d3d/Res_d3d.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/NullProgram.h"
@@ -32,6 +33,18 @@ protected:
         gfx2d::GetSpriteRepository().LoadFromString(document);
         return gfx2d::GetSpriteRepository().MustGetSprite("S");
     }
+    // Where a fraction of the sheet's width and height is in the texture drawn from.
+    float U(float fraction) const {
+        res::UvRect r = Sheet()->GetUvRect();
+        return r.u0 + fraction * (r.u1 - r.u0);
+    }
+    float V(float fraction) const {
+        res::UvRect r = Sheet()->GetUvRect();
+        return r.v0 + fraction * (r.v1 - r.v0);
+    }
+    static res::D3dTexture* Sheet() {
+        return res::GetManager().MustGetResourceEx<res::D3dTexture>("Sheet");
+    }
     // Runs `body` inside a frame, where the device exists for the texture's size.
     void InFrame(const std::function<void()>& body) { program.Run(body); }
     test::NullProgram program;
@@ -42,13 +55,15 @@ TEST_F(Sprites, GridElementsAndTheWholeTexture) {
     InFrame([&] {
         TexCoords c;
         ASSERT_TRUE(s->GetElementCoords(7, c));  // column 2, row 1
-        EXPECT_FLOAT_EQ(c.uMin, (3 + 2 * 12) / 100.0f);
-        EXPECT_FLOAT_EQ(c.vMin, (4 + 1 * 9) / 50.0f);
-        EXPECT_FLOAT_EQ(c.uMax, (3 + 2 * 12 + 10) / 100.0f);
-        EXPECT_FLOAT_EQ(c.vMax, (4 + 9 + 8) / 50.0f);
+        EXPECT_FLOAT_EQ(c.uMin, U((3 + 2 * 12) / 100.0f));
+        EXPECT_FLOAT_EQ(c.vMin, V((4 + 1 * 9) / 50.0f));
+        EXPECT_FLOAT_EQ(c.uMax, U((3 + 2 * 12 + 10) / 100.0f));
+        EXPECT_FLOAT_EQ(c.vMax, V((4 + 9 + 8) / 50.0f));
         ASSERT_TRUE(s->GetElementCoords(gfx2d::ELEMENT_WHOLE, c));
-        EXPECT_EQ(c.uMin + c.vMin, 0);
-        EXPECT_EQ(c.uMax + c.vMax, 2);
+        EXPECT_EQ(c.uMin, U(0));
+        EXPECT_EQ(c.vMin, V(0));
+        EXPECT_EQ(c.uMax, U(1));
+        EXPECT_EQ(c.vMax, V(1));
     });
 }
 
@@ -67,8 +82,8 @@ TEST_F(Sprites, RectanglesByRightOrWidthWithGapsLeftEmpty) {
     InFrame([&] {
         TexCoords c;
         ASSERT_TRUE(s->GetElementCoords(1, c));
-        EXPECT_FLOAT_EQ(c.uMax, 0.5f);
-        EXPECT_FLOAT_EQ(c.vMax, 0.5f);
+        EXPECT_FLOAT_EQ(c.uMax, U(0.5f));
+        EXPECT_FLOAT_EQ(c.vMax, V(0.5f));
         EXPECT_TRUE(s->GetElementCoords(gfx2d::ELEMENT_WHOLE, c));
         EXPECT_FALSE(s->GetElementCoords(4, c)) << "beyond the rectangles";
     });

@@ -15,6 +15,7 @@
 #include "client/Gui/ScrollBar.h"
 #include "client/Gui/Style.h"
 #include "client/Gui/TrackBar.h"
+#include "client/Res_d3d/D3dTexture.h"
 #include "client/Res_d3d/Res_d3d.h"
 #include "platform/WindowSystem.h"
 #include "tests/client/Gui/GuiProgram.h"
@@ -107,8 +108,12 @@ protected:
         c->Draw(c->ClientToScreen());
         std::vector<std::string> quads;
         const auto& v = canvas.GetPendingVertices();
+        // From the coordinates in the texture drawn from back to the picture's.
+        const res::UvRect r =
+            res::GetManager().MustGetResourceEx<res::D3dTexture>("Gui")->GetUvRect();
         for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
-            int element = static_cast<int>(std::lround(v[i].u * 8) + 8 * std::lround(v[i].v * 8));
+            float u = (v[i].u - r.u0) / (r.u1 - r.u0), w = (v[i].v - r.v0) / (r.v1 - r.v0);
+            int element = static_cast<int>(std::lround(u * 8) + 8 * std::lround(w * 8));
             auto name = kElementNames.find(element);
             auto colour = kColourNames.find(v[i].color);
             char text[128];

@@ -235,13 +235,17 @@ TEST_F(BadResourceInput, AThousandTexturesLoadedAndUnloadedLeaveNothingBehind) {
     for (int i = 0; i < 1000; ++i)
         textures.push_back(manager().MustGetResource("t" + std::to_string(i)));
     auto cycle = [&] {
-        for (IResource* t : textures)
+        for (IResource* t : textures) {
             t->Load();
-        EXPECT_EQ(device().LiveObjects(), 1000);
+            EXPECT_NE(static_cast<res::D3dTexture*>(t)->GetTexture(), nullptr);
+        }
+        EXPECT_EQ(device().LiveObjects(), static_cast<int>(res::GetTextureAtlas().PageCount()))
+            << "the pictures share the atlas's pages";
         EXPECT_EQ(manager().GetStats().loadedCount, 1000u);
         for (IResource* t : textures)
             t->Unload();
         EXPECT_EQ(device().LiveObjects(), 0);
+        EXPECT_EQ(res::GetTextureAtlas().PageCount(), 0u);
         EXPECT_EQ(manager().GetStats().loadedCount, 0u);
     };
     program.Run([&] {

@@ -240,8 +240,10 @@ TEST_F(FontDrawing, AlignmentAndClipping) {
         ASSERT_EQ(d.numVertices, 4u);
         EXPECT_FLOAT_EQ(d.Vertex(0).x, -5);
         EXPECT_FLOAT_EQ(d.Vertex(3).x, -0.5f);
-        EXPECT_FLOAT_EQ(d.Vertex(0).u, 19.5f / 100);
-        EXPECT_FLOAT_EQ(d.Vertex(1).u, (19.5f + 0.5f * 10) / 100) << "u follows the cut";
+        const res::UvRect page = font->GetPageRect();
+        auto u = [&](float fraction) { return page.u0 + fraction * (page.u1 - page.u0); };
+        EXPECT_FLOAT_EQ(d.Vertex(0).u, u(19.5f / 100));
+        EXPECT_FLOAT_EQ(d.Vertex(1).u, u((19.5f + 0.5f * 10) / 100)) << "u follows the cut";
     });
 }
 

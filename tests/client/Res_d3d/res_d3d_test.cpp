@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -118,6 +119,21 @@ std::vector<std::uint32_t> Level0(platform::gpu::ITexture* texture) {
     return pixels;
 }
 
+// The picture's own pixels, read from where it is in its texture.
+std::vector<std::uint32_t> PicturePixels(const res::D3dTexture& texture) {
+    platform::gpu::SurfaceDesc desc;
+    texture.GetTexture()->GetLevelDesc(0, desc);
+    const std::vector<std::uint32_t> page = Level0(texture.GetTexture());
+    const res::UvRect r = texture.GetUvRect();
+    const auto left = static_cast<std::uint32_t>(std::lround(r.u0 * desc.width));
+    const auto top = static_cast<std::uint32_t>(std::lround(r.v0 * desc.height));
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t y = 0; y < texture.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < texture.GetWidth(); ++x)
+            pixels.push_back(page[(top + y) * desc.width + left + x]);
+    return pixels;
+}
+
 TEST_F(DeviceResources, TexturesTakeTheirSizeAndKeyColourFromTheDocument) {
     const std::vector<std::uint32_t> picture = {0xFF000000, 0xFFFF00FF, 0xFF102030,
                                                 0xFF000001, 0xFFFF00FF, 0xFF000000};
@@ -137,13 +153,11 @@ TEST_F(DeviceResources, TexturesTakeTheirSizeAndKeyColourFromTheDocument) {
             t->Load();
         EXPECT_EQ(plain->GetWidth(), 3u);
         EXPECT_EQ(plain->GetHeight(), 2u);
-        EXPECT_EQ(Level0(plain->GetTexture()), picture);
-        EXPECT_EQ(
-            Level0(black->GetTexture()),
-            (std::vector<std::uint32_t>{0, 0xFFFF00FF, 0xFF102030, 0xFF000001, 0xFFFF00FF, 0}));
-        EXPECT_EQ(
-            Level0(magenta->GetTexture()),
-            (std::vector<std::uint32_t>{0xFF000000, 0, 0xFF102030, 0xFF000001, 0, 0xFF000000}));
+        EXPECT_EQ(PicturePixels(*plain), picture);
+        EXPECT_EQ(PicturePixels(*black), (std::vector<std::uint32_t>{0, 0xFFFF00FF, 0xFF102030,
+                                                                     0xFF000001, 0xFFFF00FF, 0}));
+        EXPECT_EQ(PicturePixels(*magenta), (std::vector<std::uint32_t>{0xFF000000, 0, 0xFF102030,
+                                                                       0xFF000001, 0, 0xFF000000}));
     });
 }
 
