@@ -33,6 +33,21 @@ std::vector<std::uint32_t> Numbered(int width, int height, std::uint32_t tag) {
     return pixels;
 }
 
+// A font page as another tool may make it: tinted glyphs with their coverage, numbered, in the
+// alpha. Loaded, it becomes white with that alpha (Whitened).
+std::vector<std::uint32_t> NumberedCoverage(int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(static_cast<std::uint32_t>((x * 16 + y) & 0xFF) << 24 | 0x00204060u);
+    return pixels;
+}
+
+std::vector<std::uint32_t> Whitened(std::vector<std::uint32_t> pixels) {
+    for (std::uint32_t& p : pixels) p |= 0x00FFFFFFu;
+    return pixels;
+}
+
 // Level 0 of a texture as the device holds it.
 struct Readback {
     explicit Readback(gpu::ITexture* texture) {
@@ -94,7 +109,7 @@ protected:
         res::DestroyManager();
         res::RegisterD3dResourceTypes();
         sheet = Numbered(20, 10, 1);
-        page = Numbered(16, 8, 2);
+        page = NumberedCoverage(16, 8);
         test::WritePng(program.Dir(), "other.png", 60, 60, 0xFF808080);
         test::WritePng(program.Dir(), "sheet.png", 20, 10, 0, sheet);
         test::WritePng(program.Dir(), "page.png", 16, 8, 0, page);
@@ -135,10 +150,10 @@ protected:
         const float hu = 0.5f / static_cast<float>(fontTexture.width);
         const float hv = 0.5f / static_cast<float>(fontTexture.height);
         EXPECT_EQ(fontTexture.Cut(g.uMin + hu, g.vMin + hv, g.uMax - hu, g.vMax - hv),
-                  Cut(page, 16, 5, 2, 8, 6));
+                  Whitened(Cut(page, 16, 5, 2, 8, 6)));
         const float* lc = Font()->GetMetrics().lineCoords;
         EXPECT_EQ(fontTexture.Cut(lc[0] + hu, lc[1] + hv, lc[2] - hu, lc[3] - hv),
-                  Cut(page, 16, 10, 5, 12, 6));
+                  Whitened(Cut(page, 16, 10, 5, 12, 6)));
     }
 
     test::NullProgram program;
@@ -240,7 +255,7 @@ TEST_F(Atlas, ReloadedPicturesOfTheSameSizeStayAndOthersMove) {
         ExpectEveryCoordinateOnItsPixels();
 
         sheet = Numbered(24, 12, 5);
-        page = Numbered(32, 16, 6);
+        page = NumberedCoverage(32, 16);
         test::WritePng(program.Dir(), "sheet.png", 24, 12, 0, sheet);
         test::WritePng(program.Dir(), "page.png", 32, 16, 0, page);
         Texture("Sheet")->Reload();
@@ -257,7 +272,7 @@ TEST_F(Atlas, ReloadedPicturesOfTheSameSizeStayAndOthersMove) {
         const float hu = 1.0f / static_cast<float>(fontTexture.width);
         const float hv = 1.0f / static_cast<float>(fontTexture.height);
         EXPECT_EQ(fontTexture.Cut(g.uMin + hu, g.vMin + hv, g.uMax - hu, g.vMax - hv),
-                  Cut(page, 32, 10, 4, 16, 12));
+                  Whitened(Cut(page, 32, 10, 4, 16, 12)));
         EXPECT_EQ(res::GetTextureAtlas().PageCount(), 1u) << "the old places are given back";
 
         // Unloaded and loaded again, a picture gets its place back.

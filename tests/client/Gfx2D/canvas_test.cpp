@@ -354,13 +354,15 @@ TEST_F(CanvasTest, BatchesBreakWhereTheTextureOrEffectChanges) {
             draws.emplace_back(texture ? texture->committedTexture : nullptr, d.primitiveCount / 2);
         }
         const void* sheet = sprite->GetTexture()->GetTexture();
+        // Both fonts' pages are small enough to share one atlas page; the sheet came later
+        // and sits on a page of its own.
+        ASSERT_EQ(g->GetTexture(), f->GetTexture());
+        ASSERT_NE(sheet, f->GetTexture());
         EXPECT_EQ(draws, (std::vector<std::pair<const void*, std::uint32_t>>{
                              {nullptr, 1},
                              {f->GetTexture(), 1},
                              {nullptr, 2},
-                             {f->GetTexture(), 2},
-                             {g->GetTexture(), 1},
-                             {f->GetTexture(), 1},
+                             {f->GetTexture(), 4},  // f, f, g, f
                              {sheet, 2},
                          }));
     });

@@ -1,5 +1,7 @@
 // The bitmap font: the descriptor reader, the glyph table, line breaking and measuring, and
 // drawing through the shared buffers on the null device.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "client/Framework/Framework.h"
@@ -270,11 +272,17 @@ TEST_F(FontDrawing, PagesAreWhiteWithTheirOwnAlpha) {
     const std::vector<std::uint32_t> pixels = {0xFF000000, 0x80204060, 0x00000000,
                                                0x01FF0000, 0xFFFFFFFF, 0x7F7F7F7F};
     auto pageOf = [&](res::Font* f) {
-        std::vector<std::uint32_t> out;
+        // The page may share a texture with other pictures: read it where it was placed.
+        platform::gpu::SurfaceDesc desc;
+        f->GetTexture()->GetLevelDesc(0, desc);
+        const res::UvRect place = f->GetPageRect();
+        const auto left = static_cast<std::size_t>(std::lround(place.u0 * desc.width));
+        const auto top = static_cast<std::size_t>(std::lround(place.v0 * desc.height));
         platform::gpu::LockedRect rect;
         EXPECT_EQ(f->GetTexture()->LockRect(0, rect, 0), D3D_OK);
-        const auto* row = static_cast<const std::uint32_t*>(rect.bits);
-        out.assign(row, row + pixels.size());
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const char*>(rect.bits) + top * static_cast<std::size_t>(rect.pitch));
+        std::vector<std::uint32_t> out(row + left, row + left + pixels.size());
         f->GetTexture()->UnlockRect(0);
         return out;
     };
