@@ -44,7 +44,8 @@ std::vector<std::uint32_t> NumberedCoverage(int width, int height) {
 }
 
 std::vector<std::uint32_t> Whitened(std::vector<std::uint32_t> pixels) {
-    for (std::uint32_t& p : pixels) p |= 0x00FFFFFFu;
+    for (std::uint32_t& p : pixels)
+        p |= 0x00FFFFFFu;
     return pixels;
 }
 
