@@ -36,7 +36,8 @@ void MouseButton(const Message& m, int button, int action) {
 std::string DescribeMessage(const Message& m) {
     auto bits = static_cast<std::uint32_t>(m.lParam);
     bool negative = (bits & 0x80000000u) != 0;
-    std::string lParam = negative ? "-" + UintToStr(0u - bits, 16) : UintToStr(bits, 16);
+    std::string lParam = UintToStr(negative ? 0u - bits : bits, 16);
+    if (negative) lParam.insert(lParam.begin(), '-');
     return (Format("Błąd poczas przetwarzania komunikatu Win32API (uMsg = #, wParam = #, lParam = "
                    "#)") %
             UintToStr(m.message, 16) % UintToStr(static_cast<std::uint32_t>(m.wParam), 16) % lParam)

@@ -71,7 +71,8 @@ bool XServer::StartServer(std::string& whyNot) {
         ++tries;
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0) break;
-        std::string display = ":" + std::to_string(number);
+        std::string display = std::to_string(number);
+        display.insert(display.begin(), ':');
         ChildProcess::Options options;
         options.inheritFd = ready[1];
         auto child = std::make_unique<ChildProcess>(
