@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <span>
 
 #include "Common/Error.h"
 #include "client/Framework/Framework.h"
@@ -51,12 +50,10 @@ void Canvas::PushClip(const math::RECTF& rect) {
         if (clip.IsEmpty()) clip = math::RECTF(0, 0, 0, 0);
     }
     clipStack_.push_back(clip);
-    clipEnabled_.push_back(true);
 }
 
 void Canvas::PopClip() {
     clipStack_.pop_back();
-    clipEnabled_.pop_back();
 }
 
 void Canvas::PushAlpha(float alpha) {
@@ -362,33 +359,53 @@ void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint
 // ---------------------------------------------------------------------------------------------
 // [Text]
 
+void Canvas::AddQuads(const Vertex* vertices, std::size_t quads) {
+    while (quads > 0) {
+        MakeRoom();
+        const std::size_t count = std::min<std::size_t>(quads, room_);
+        vertices_.insert(vertices_.end(), vertices, vertices + 4 * count);
+        quadCount_ += static_cast<unsigned>(count);
+        room_ -= static_cast<unsigned>(count);
+        vertices += 4 * count;
+        quads -= count;
+    }
+}
+
 void Canvas::DrawGlyphs(float x, float y, const std::string& text,
                         const std::vector<res::TextLine>& lines, float size, unsigned flags) {
     font_->Load();
     Use(TextEffect(), font_->GetTexture());
-    math::VEC2 t = GetTranslation();
-    glyphs_.clear();
-    font_->EmitLines(x + t.x, y + t.y, text, lines, size, flags,
-                     IsClipping() ? &clipStack_.back() : nullptr, glyphs_);
-    std::uint32_t c = CurrentColor();
-    // As many quads at a time as the batch has room for, written in place.
-    for (std::size_t next = 0; next < glyphs_.size();) {
-        MakeRoom();
-        std::size_t count = std::min<std::size_t>(glyphs_.size() - next, room_);
-        std::size_t at = vertices_.size();
-        vertices_.resize(at + 4 * count);
-        Vertex* v = vertices_.data() + at;
-        for (const res::GlyphQuad& q : std::span(glyphs_).subspan(next, count)) {
-            v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
-            v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
-            v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
-            v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
-            v += 4;
-        }
-        quadCount_ += static_cast<unsigned>(count);
-        room_ -= static_cast<unsigned>(count);
-        next += count;
+    const math::VEC2 t = GetTranslation();
+    TextRunLook look;
+    look.fontVersion = font_->GetMetricsVersion();
+    look.x = x + t.x;
+    look.y = y + t.y;
+    look.size = size;
+    look.flags = flags;
+    look.color = CurrentColor();
+    look.clipped = IsClipping();
+    if (look.clipped) look.clip = clipStack_.back();
+    TextRunCache::Run* run = textRuns_.Find(look, text, lines);
+    if (run && run->filled) {
+        AddQuads(run->vertices.data(), run->vertices.size() / 4);
+        return;
     }
+    glyphs_.clear();
+    font_->EmitLines(look.x, look.y, text, lines, size, flags, look.clipped ? &look.clip : nullptr,
+                     glyphs_);
+    const std::uint32_t c = look.color;
+    std::vector<Vertex>& out = run ? run->vertices : runVertices_;
+    out.resize(4 * glyphs_.size());
+    Vertex* v = out.data();
+    for (const res::GlyphQuad& q : glyphs_) {
+        v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
+        v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
+        v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
+        v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
+        v += 4;
+    }
+    AddQuads(out.data(), glyphs_.size());
+    if (run) textRuns_.Filled(*run);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "Common/Math.h"
 
+#include "client/Gfx2D/TextRunCache.h"
 #include "client/Res_d3d/Font.h"
 
 namespace res {
@@ -29,11 +30,7 @@ inline constexpr unsigned MAX_CANVAS_QUADS = 16384;
 
 class Canvas {
 public:
-    struct Vertex {
-        float x, y, z;
-        std::uint32_t color;  // ARGB
-        float u, v;
-    };
+    using Vertex = CanvasVertex;
 
     // The current colour; its alpha byte is replaced by the alpha stack's at every draw.
     std::uint32_t color = 0xFFFFFFFF;
@@ -51,7 +48,7 @@ public:
     // The rectangle is translated, then cut to the clip below it (empty: 0, 0, 0, 0).
     void PushClip(const math::RECTF& rect);
     void PopClip();
-    bool IsClipping() const { return !clipStack_.empty() && clipEnabled_.back(); }
+    bool IsClipping() const { return !clipStack_.empty(); }
     const math::RECTF& GetClip() const { return clipStack_.back(); }
     // Absolute factors: pushers multiply by the previous top themselves.
     void PushAlpha(float alpha);
@@ -103,6 +100,8 @@ private:
     void NextBatch();
     void SendBatch();
     static const std::uint16_t* QuadIndices();
+    // Quads made beforehand, into the batch as it has room.
+    void AddQuads(const Vertex* vertices, std::size_t quads);
     // The glyph quads of `lines` with the current font and colour at (x, y), translated.
     void DrawGlyphs(float x, float y, const std::string& text,
                     const std::vector<res::TextLine>& lines, float size, unsigned flags);
@@ -124,7 +123,6 @@ private:
     const platform::gpu::IEffect* textureOwner_ = nullptr;
     platform::gpu::ParameterHandle textureParameter_ = platform::gpu::ParameterHandle::kNone;
     std::vector<math::RECTF> clipStack_;
-    std::vector<bool> clipEnabled_;
     std::vector<math::VEC2> translationStack_;
     std::vector<float> alphaStack_;
     Sprite* sprite_ = nullptr;
@@ -133,6 +131,8 @@ private:
     unsigned quadCount_ = 0;
     std::vector<res::TextLine> lines_;    // DrawText_'s layout, kept for its allocation
     std::vector<res::GlyphQuad> glyphs_;  // the glyphs of the text being drawn, likewise
+    std::vector<Vertex> runVertices_;     // a run's vertices when the cache cannot keep them
+    TextRunCache textRuns_;
 };
 
 // The process's canvas, made at first use.

@@ -6,6 +6,7 @@
 #include "Common/Error.h"
 #include "client/Res_d3d/D3dEffect.h"
 #include "client/Res_d3d/D3dTexture.h"
+#include "client/Res_d3d/TextureAtlas.h"
 
 namespace gfx2d {
 
@@ -25,8 +26,37 @@ Sprite::Sprite(const std::string& textureName, const std::string& effectName) {
 }
 
 bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
+    if (texture_->GetState() == res::IResource::Unloaded) texture_->Load();
+    const std::uint64_t version = res::GetPlacementVersion();
+    CoordsCache& c = cache_;
+    if (c.version != version) {
+        c.version = version;
+        c.coords.clear();
+        c.states.clear();
+        c.wholeKnown = false;
+    }
     if (element == ELEMENT_WHOLE) {
-        if (texture_->GetState() == res::IResource::Unloaded) texture_->Load();
+        if (!c.wholeKnown) {
+            WorkOutElementCoords(element, c.whole);
+            c.wholeKnown = true;
+        }
+        out = c.whole;
+        return true;
+    }
+    if (element >= kCachedElements) return WorkOutElementCoords(element, out);
+    if (element >= c.states.size()) {
+        c.states.resize(element + 1, CoordsCache::Unknown);
+        c.coords.resize(element + 1);
+    }
+    if (c.states[element] == CoordsCache::Unknown)
+        c.states[element] = WorkOutElementCoords(element, c.coords[element]) ? CoordsCache::Known
+                                                                             : CoordsCache::Lacking;
+    out = c.coords[element];
+    return c.states[element] == CoordsCache::Known;
+}
+
+bool Sprite::WorkOutElementCoords(std::uint32_t element, TexCoords& out) const {
+    if (element == ELEMENT_WHOLE) {
         const res::UvRect r = texture_->GetUvRect();
         out = {r.u0, r.v0, r.u1, r.v1};
         return true;
@@ -45,9 +75,6 @@ bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
         const Rect& r = rects[element];
         left = r.left, top = r.top, right = r.right, bottom = r.bottom;
     }
-    // Only the size is needed here; the batch that draws the element loads the texture (and
-    // marks it used) once, instead of every element asking the manager's clock.
-    if (texture_->GetState() == res::IResource::Unloaded) texture_->Load();
     float w = static_cast<float>(texture_->GetWidth());
     float h = static_cast<float>(texture_->GetHeight());
     if (w <= 0 || h <= 0) return false;  // the texture could not be made

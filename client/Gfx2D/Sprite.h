@@ -71,8 +71,8 @@ public:
     res::D3dEffect* GetEffect() const { return effect_; }
     res::D3dTexture* GetTexture() const { return texture_; }
 
-    // Texture coordinates of a plain element or of ELEMENT_WHOLE. Loads the texture (and marks
-    // it used). False for an element the sprite does not have (beyond its rectangles, or any
+    // Texture coordinates of a plain element or of ELEMENT_WHOLE. Loads the texture when it is
+    // not loaded. False for an element the sprite does not have (beyond its rectangles, or any
     // plain element of a sprite without grid and rectangles).
     bool GetElementCoords(std::uint32_t element, TexCoords& out) const;
     // The composite element n, or null when the sprite has none at n.
@@ -87,8 +87,23 @@ public:
     std::vector<ComplexElement> complexElements;
 
 private:
+    // GetElementCoords without the cache.
+    bool WorkOutElementCoords(std::uint32_t element, TexCoords& out) const;
+
     res::D3dEffect* effect_ = nullptr;
     res::D3dTexture* texture_ = nullptr;
+    // The coordinates of the elements asked for so far, while the pictures stay where they are
+    // (res::GetPlacementVersion). A sprite given a new definition gets a new, empty cache.
+    struct CoordsCache {
+        enum State : std::uint8_t { Unknown, Known, Lacking };
+        std::uint64_t version = 0;
+        std::vector<TexCoords> coords;
+        std::vector<State> states;
+        TexCoords whole;
+        bool wholeKnown = false;
+    };
+    static constexpr std::uint32_t kCachedElements = 4096;
+    mutable CoordsCache cache_;
 };
 
 class SpriteRepository {

@@ -55,6 +55,11 @@ gpu::HRESULT WriteQuadIndices(gpu::IIndexBuffer& buffer) {
     return buffer.Unlock();
 }
 
+std::uint64_t NextMetricsVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 Font::Font(const std::string& name, const std::string& descriptorFile,
@@ -65,6 +70,7 @@ Font::Font(const std::string& name, const std::string& descriptorFile,
       textureFile_(textureFile) {
     ReadDescriptor(descriptorFile_, descriptorMetrics_, textureFile_);
     metrics_ = descriptorMetrics_;
+    metricsVersion_ = NextMetricsVersion();
 }
 
 void Font::ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
@@ -144,7 +150,8 @@ namespace {
 // texture by the vertex colour lays down that colour over the glyph's coverage, whatever colour
 // the tool that made the page gave the glyphs.
 void WhitenPage(std::vector<std::uint32_t>& argb) {
-    for (std::uint32_t& pixel : argb) pixel |= 0x00FFFFFFu;
+    for (std::uint32_t& pixel : argb)
+        pixel |= 0x00FFFFFFu;
 }
 
 }  // namespace
@@ -182,6 +189,7 @@ void Font::MapMetrics() {
     lc[1] = r.v0 + lc[1] * dv;
     lc[2] = r.u0 + lc[2] * du;
     lc[3] = r.v0 + lc[3] * dv;
+    metricsVersion_ = NextMetricsVersion();
 }
 
 void Font::OnDeviceCreate() {

@@ -43,6 +43,9 @@ public:
     const std::string& GetTextureFile() const { return textureFile_; }
     // Glyph and line coordinates are in GetTexture()'s space.
     const FontMetrics& GetMetrics() const { return metrics_; }
+    // Changes whenever GetMetrics() does, and no two fonts share one: what was laid out with
+    // one version may be drawn again while the version stays.
+    std::uint64_t GetMetricsVersion() const { return metricsVersion_; }
 
     // The descriptor and its page.
     void GetFiles(std::vector<std::string>& out) const override;
@@ -111,6 +114,7 @@ private:
     std::string textureFile_;
     FontMetrics descriptorMetrics_;  // coordinates in the page picture
     FontMetrics metrics_;            // the same in the page's texture
+    std::uint64_t metricsVersion_ = 0;
     AtlasPicture page_;
     // The quads of the run being drawn; they go to the shared vertex buffer at the flush.
     std::vector<GlyphQuad> pending_;

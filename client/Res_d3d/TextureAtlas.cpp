@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::uint32_t P = TextureAtlas::kPadding;
 
+std::uint64_t placementVersion = 1;
+
+void PlacementChanged() {
+    ++placementVersion;
+}
+
 std::uint32_t PowerOfTwoAtLeast(std::uint32_t n) {
     std::uint32_t p = TextureAtlas::kSmallestPage;
     while (p < n)
@@ -193,6 +199,7 @@ bool TextureAtlas::Repack(Page& page, Entry& added) {
     page.height = height;
     page.packer = std::move(packer);
     page.free.clear();
+    PlacementChanged();
     for (Entry* e : page.entries)
         if (e->moved) e->moved();
     return true;
@@ -269,6 +276,10 @@ std::size_t TextureAtlas::PageCount() const {
     return pages_.size();
 }
 
+std::uint64_t GetPlacementVersion() {
+    return placementVersion;
+}
+
 TextureAtlas& GetTextureAtlas() {
     // Never destroyed: resources destroyed at exit still remove their pictures.
     static auto* atlas = new TextureAtlas;
@@ -298,6 +309,7 @@ platform::gpu::HRESULT AtlasPicture::Place(std::vector<std::uint32_t> pixels, st
     mipMaps_ = mipMaps;
     width_ = width;
     height_ = height;
+    PlacementChanged();
     return D3D_OK;
 }
 
@@ -305,6 +317,7 @@ void AtlasPicture::Release() {
     if (atlasId_) GetTextureAtlas().Remove(atlasId_);
     atlasId_ = 0;
     texture_.reset();
+    PlacementChanged();
 }
 
 gpu::ITexture* AtlasPicture::GetTexture() const {

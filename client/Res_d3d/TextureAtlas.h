@@ -78,6 +78,10 @@ private:
 // The atlas of the device resources.
 TextureAtlas& GetTextureAtlas();
 
+// Changes whenever a picture may have got another texture, size or place in its texture: what
+// was worked out from pictures' coordinates stays right while it stays the same.
+std::uint64_t GetPlacementVersion();
+
 // A picture a resource draws: in the atlas when it fits and needs no mip chain, otherwise in a
 // texture of its own.
 class AtlasPicture {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 #include "client/Framework/Framework.h"
 #include "client/Gfx2D/Canvas.h"
@@ -418,6 +420,133 @@ TEST_F(CanvasTest, FullBatchIsSentBeforeItOverflowsSixteenBitIndices) {
         EXPECT_EQ(Draws()[1].primitiveCount, 6u);
         EXPECT_FLOAT_EQ(Draws()[1].Vertex(0).x, 5.0f * gfx2d::MAX_CANVAS_QUADS);
     });
+}
+
+// What the canvas would send for the pending quads, vertex by vertex.
+using VertexData = std::tuple<float, float, float, std::uint32_t, float, float>;
+std::vector<VertexData> PendingVertices() {
+    std::vector<VertexData> out;
+    for (const gfx2d::Canvas::Vertex& v : gfx2d::GetCanvas().GetPendingVertices())
+        out.emplace_back(v.x, v.y, v.z, v.color, v.u, v.v);
+    return out;
+}
+
+// Text drawn again as it was drawn before takes the vertices kept from the first time. A change
+// of anything that decides them must draw what a canvas that never saw the text draws, and the
+// text drawn as before afterwards must still be the first drawing.
+TEST_F(CanvasTest, TextDrawnAgainFollowsEveryChangeOfWhatDecidesItsLook) {
+    auto* font = res::GetManager().MustGetResourceEx<res::Font>("F");
+    const unsigned flags = res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_WORD_WRAP;
+    auto text = [&](const std::string& s, float x, float size, unsigned f, float width) {
+        canvas().DrawText_(x, 5, s, 0, static_cast<unsigned>(s.size()), size, f, width);
+    };
+    auto base = [&] { text("?-? ?", 5, 10, flags, 100); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"other characters", [&] { text("?--?-", 5, 10, flags, 100); }},
+        {"a range of them", [&] { canvas().DrawText_(5, 5, "?-? ?", 1, 5, 10, flags, 100); }},
+        {"another place", [&] { text("?-? ?", 6, 10, flags, 100); }},
+        {"a translation",
+         [&] {
+             canvas().PushTranslation(0, 3);
+             base();
+             canvas().PopTranslation();
+         }},
+        {"another size", [&] { text("?-? ?", 5, 12, flags, 100); }},
+        {"other flags", [&] { text("?-? ?", 5, 10, flags | res::TEXT_UNDERLINE, 100); }},
+        {"other lines", [&] { text("?-? ?", 5, 10, flags, 20); }},
+        {"another colour",
+         [&] {
+             canvas().SetColor(0xFF405060);
+             base();
+         }},
+        {"another alpha",
+         [&] {
+             canvas().PushAlpha(0.5f);
+             base();
+             canvas().PopAlpha();
+         }},
+        {"a clip that cuts it",
+         [&] {
+             canvas().PushClip(RECTF(0, 0, 12, 100));
+             base();
+             canvas().PopClip();
+         }},
+        {"another clip",
+         [&] {
+             canvas().PushClip(RECTF(0, 0, 13, 100));
+             base();
+             canvas().PopClip();
+         }},
+    };
+    // The vertices `draw` leaves pending, with the canvas's colour and font set first.
+    auto drawn = [&](const std::function<void()>& draw) {
+        std::vector<VertexData> out;
+        InFrame([&] {
+            canvas().SetFont(font);
+            canvas().SetColor(0xFF102030);
+            draw();
+            out = PendingVertices();
+            canvas().DiscardBatch();
+        });
+        return out;
+    };
+    gfx2d::DestroyCanvas();
+    const std::vector<VertexData> first = drawn(base);
+    ASSERT_FALSE(first.empty());
+    for (const auto& [name, change] : changes) {
+        gfx2d::DestroyCanvas();
+        const std::vector<VertexData> fresh = drawn(change);
+        gfx2d::DestroyCanvas();
+        drawn(base);
+        EXPECT_NE(fresh, first) << name << ": the change must show in the vertices";
+        EXPECT_EQ(drawn(change), fresh) << name;
+        EXPECT_EQ(drawn(base), first) << name << ", then the text as before";
+    }
+
+    // A font made again with other metrics is another font to the text drawn with it.
+    drawn(base);
+    program.Dir().Write("f.fnt",
+                        "common lineHeight=10 scaleW=64 scaleH=64\n"
+                        "page id=0 file=\"sheet.png\"\n"
+                        "char id=63 x=0 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=7\n"
+                        "char id=45 x=10 y=0 width=5 height=10 xoffset=0 yoffset=0 xadvance=5\n");
+    program.Run([&] { font->Reload(); });
+    const std::vector<VertexData> reloaded = drawn(base);
+    EXPECT_NE(reloaded, first);
+    gfx2d::DestroyCanvas();
+    EXPECT_EQ(drawn(base), reloaded);
+}
+
+TEST(TextRunCache, StaysWithinItsBoundsAndKeepsTheRunsInUse) {
+    gfx2d::TextRunCache cache;
+    const std::string text = "?";
+    const std::vector<res::TextLine> lines = {{0, 1, 5, 1}};
+    auto look = [](std::size_t n) {
+        gfx2d::TextRunLook l;
+        l.x = static_cast<float>(n);
+        return l;
+    };
+    auto draw = [&](std::size_t n) {
+        gfx2d::TextRunCache::Run* run = cache.Find(look(n), text, lines);
+        if (run && !run->filled) {
+            run->vertices.assign(4, gfx2d::CanvasVertex{look(n).x, 0, 1, 0, 0, 0});
+            cache.Filled(*run);
+        }
+        return run;
+    };
+    for (std::size_t n = 0; n < gfx2d::TextRunCache::kMaxRuns; ++n)
+        ASSERT_NE(draw(n), nullptr);
+    EXPECT_EQ(cache.RunCount(), gfx2d::TextRunCache::kMaxRuns);
+    EXPECT_EQ(draw(gfx2d::TextRunCache::kMaxRuns), nullptr) << "every run is in use: not kept";
+    for (std::size_t n = 0; n < 10; ++n) {
+        gfx2d::TextRunCache::Run* run = draw(n);
+        ASSERT_NE(run, nullptr);
+        EXPECT_TRUE(run->filled);
+        EXPECT_EQ(run->vertices[0].x, static_cast<float>(n));
+    }
+    ASSERT_NE(draw(gfx2d::TextRunCache::kMaxRuns + 1), nullptr) << "the unused ones made room";
+    EXPECT_EQ(cache.RunCount(), 11u);
+    EXPECT_TRUE(draw(3)->filled);
 }
 
 }  // namespace
