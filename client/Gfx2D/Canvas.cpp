@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "Common/Error.h"
 #include "client/Framework/Framework.h"
@@ -202,6 +203,7 @@ void Canvas::DrawElement(const math::RECTF& rect, std::uint32_t element) {
 void Canvas::DrawComplex(const math::RECTF& r, std::uint32_t n) {
     const ComplexElement* c = sprite_->GetComplexElement(n);
     if (!c) return;
+    const ComplexPieces& p = *sprite_->GetComplexPieces(n);
     using E = ComplexElement;
     float w = r.right - r.left, h = r.bottom - r.top;
     auto thickness = [&](int edge, float size, float reference) {
@@ -214,32 +216,41 @@ void Canvas::DrawComplex(const math::RECTF& r, std::uint32_t n) {
     float bh = thickness(E::Bottom, c->edgeSizeY[E::Bottom], h);
     bool left = lw != 0, right = rw != 0, top = th != 0, bottom = bh != 0;
 
+    const math::VEC2 t = GetTranslation();
+    const std::uint32_t color = CurrentColor();
+    auto piece = [&](const math::RECTF& rect, const ComplexPieces::Piece& what, float tileX,
+                     float tileY) {
+        if (!(rect.left < rect.right && rect.top < rect.bottom) || !what.present) return;
+        if (tileX == 0 && tileY == 0) {
+            // Stretched over the piece: one quad that is the piece, nothing to cut but by the
+            // clip already in force.
+            AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y, color,
+                    what.uv);
+        } else {
+            DrawTiles(rect, what.uv, tileX, tileY);
+        }
+    };
     if (left)
-        DrawPiece({r.left, r.top + th, r.left + lw, r.bottom - bh}, c->edges[E::Left],
-                  c->edgeFlags[E::Left], 0, c->edgeSizeY[E::Left]);
+        piece({r.left, r.top + th, r.left + lw, r.bottom - bh}, p.edges[E::Left], 0,
+              c->edgeSizeY[E::Left]);
     if (right)
-        DrawPiece({r.right - rw, r.top + th, r.right, r.bottom - bh}, c->edges[E::Right],
-                  c->edgeFlags[E::Right], 0, c->edgeSizeY[E::Right]);
+        piece({r.right - rw, r.top + th, r.right, r.bottom - bh}, p.edges[E::Right], 0,
+              c->edgeSizeY[E::Right]);
     if (top)
-        DrawPiece({r.left + lw, r.top, r.right - rw, r.top + th}, c->edges[E::Top],
-                  c->edgeFlags[E::Top], c->edgeSizeX[E::Top], 0);
+        piece({r.left + lw, r.top, r.right - rw, r.top + th}, p.edges[E::Top], c->edgeSizeX[E::Top],
+              0);
     if (bottom)
-        DrawPiece({r.left + lw, r.bottom - bh, r.right - rw, r.bottom}, c->edges[E::Bottom],
-                  c->edgeFlags[E::Bottom], c->edgeSizeX[E::Bottom], 0);
-    if (left && top)
-        DrawPiece({r.left, r.top, r.left + lw, r.top + th}, c->corners[E::LeftTop],
-                  c->cornerFlags[E::LeftTop], 0, 0);
+        piece({r.left + lw, r.bottom - bh, r.right - rw, r.bottom}, p.edges[E::Bottom],
+              c->edgeSizeX[E::Bottom], 0);
+    if (left && top) piece({r.left, r.top, r.left + lw, r.top + th}, p.corners[E::LeftTop], 0, 0);
     if (right && top)
-        DrawPiece({r.right - rw, r.top, r.right, r.top + th}, c->corners[E::RightTop],
-                  c->cornerFlags[E::RightTop], 0, 0);
+        piece({r.right - rw, r.top, r.right, r.top + th}, p.corners[E::RightTop], 0, 0);
     if (left && bottom)
-        DrawPiece({r.left, r.bottom - bh, r.left + lw, r.bottom}, c->corners[E::LeftBottom],
-                  c->cornerFlags[E::LeftBottom], 0, 0);
+        piece({r.left, r.bottom - bh, r.left + lw, r.bottom}, p.corners[E::LeftBottom], 0, 0);
     if (right && bottom)
-        DrawPiece({r.right - rw, r.bottom - bh, r.right, r.bottom}, c->corners[E::RightBottom],
-                  c->cornerFlags[E::RightBottom], 0, 0);
-    DrawPiece({r.left + lw, r.top + th, r.right - rw, r.bottom - bh}, c->center, c->centerFlags,
-              c->centerSizeX, c->centerSizeY);
+        piece({r.right - rw, r.bottom - bh, r.right, r.bottom}, p.corners[E::RightBottom], 0, 0);
+    piece({r.left + lw, r.top + th, r.right - rw, r.bottom - bh}, p.center, c->centerSizeX,
+          c->centerSizeY);
 }
 
 namespace {
@@ -262,20 +273,7 @@ TileRun VisibleTiles(float start, float length, float tile, float visibleStart, 
 
 }  // namespace
 
-void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags,
-                       float tileX, float tileY) {
-    if (!(rect.left < rect.right && rect.top < rect.bottom)) return;
-    if (element == ELEMENT_NONE) return;
-    TexCoords tc;
-    if (!sprite_->GetElementCoords(element, tc)) return;
-    if (tileX == 0 && tileY == 0) {
-        // Stretched over the piece: one quad that is the piece, nothing to cut but by the clip
-        // already in force.
-        math::VEC2 t = GetTranslation();
-        AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y,
-                CurrentColor(), Sprite::ApplyTransform(tc, flags));
-        return;
-    }
+void Canvas::DrawTiles(const math::RECTF& rect, const PieceCoords& pc, float tileX, float tileY) {
     PushClip(rect);
     math::VEC2 t = GetTranslation();
     float left = rect.left + t.x, top = rect.top + t.y, right = rect.right + t.x,
@@ -299,7 +297,6 @@ void Canvas::DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint
         else
             tileH *= 2;
     }
-    PieceCoords pc = Sprite::ApplyTransform(tc, flags);
     std::uint32_t c = CurrentColor();
     unsigned made = 0;
     for (double i = 0; i < columns.count && made < MAX_CANVAS_QUADS; ++i) {
@@ -372,7 +369,8 @@ void Canvas::AddQuads(const Vertex* vertices, std::size_t quads) {
 }
 
 void Canvas::DrawGlyphs(float x, float y, const std::string& text,
-                        const std::vector<res::TextLine>& lines, float size, unsigned flags) {
+                        const std::vector<res::TextLine>* lines, unsigned begin, unsigned end,
+                        float width, float size, unsigned flags) {
     font_->Load();
     Use(TextEffect(), font_->GetTexture());
     const math::VEC2 t = GetTranslation();
@@ -385,13 +383,21 @@ void Canvas::DrawGlyphs(float x, float y, const std::string& text,
     look.color = CurrentColor();
     look.clipped = IsClipping();
     if (look.clipped) look.clip = clipStack_.back();
-    TextRunCache::Run* run = textRuns_.Find(look, text, lines);
+    // Text the canvas lays out itself is known by its characters and width: the layout, a
+    // function of them, the font and the flags, is made only when the run is not kept.
+    const res::TextLine unlaid{begin, end, width, TextRunCache::kNotLaidOut};
+    TextRunCache::Run* run =
+        textRuns_.Find(look, text, lines ? std::span(*lines) : std::span(&unlaid, 1));
     if (run && run->filled) {
         AddQuads(run->vertices.data(), run->vertices.size() / 4);
         return;
     }
+    if (!lines) {
+        font_->LayOut(text, begin, end, size, flags, width, lines_);
+        lines = &lines_;
+    }
     glyphs_.clear();
-    font_->EmitLines(look.x, look.y, text, lines, size, flags, look.clipped ? &look.clip : nullptr,
+    font_->EmitLines(look.x, look.y, text, *lines, size, flags, look.clipped ? &look.clip : nullptr,
                      glyphs_);
     const std::uint32_t c = look.color;
     std::vector<Vertex>& out = run ? run->vertices : runVertices_;
@@ -424,8 +430,7 @@ void Canvas::DrawText_(float x, float y, const std::string& text, unsigned begin
                        float size, unsigned flags, float width) {
     if (!font_) return;
     try {
-        font_->LayOut(text, begin, end, size, flags, width, lines_);
-        DrawGlyphs(x, y, text, lines_, size, flags);
+        DrawGlyphs(x, y, text, nullptr, begin, end, width, size, flags);
     } catch (err::Error& e) {
         PushDrawTextContext(e);
         throw;
@@ -436,7 +441,7 @@ void Canvas::DrawTextLines(float x, float y, const std::string& text,
                            const std::vector<res::TextLine>& lines, float size, unsigned flags) {
     if (!font_) return;
     try {
-        DrawGlyphs(x, y, text, lines, size, flags);
+        DrawGlyphs(x, y, text, &lines, 0, 0, 0, size, flags);
     } catch (err::Error& e) {
         PushDrawTextContext(e);
         throw;

@@ -77,8 +77,9 @@ public:
 private:
     void DrawElement(const math::RECTF& rect, std::uint32_t element);
     void DrawComplex(const math::RECTF& rect, std::uint32_t n);
-    void DrawPiece(const math::RECTF& rect, std::uint32_t element, std::uint32_t flags, float tileX,
-                   float tileY);
+    // A piece of a composite element in tiles of tileX x tileY (0: the piece's length, < 0: a
+    // fraction of it), cut to the piece.
+    void DrawTiles(const math::RECTF& rect, const PieceCoords& uv, float tileX, float tileY);
     // The rectangle's corners get the texture coordinates in the order left-top, right-top,
     // left-bottom, right-bottom; a clip cuts both.
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
@@ -102,9 +103,11 @@ private:
     static const std::uint16_t* QuadIndices();
     // Quads made beforehand, into the batch as it has room.
     void AddQuads(const Vertex* vertices, std::size_t quads);
-    // The glyph quads of `lines` with the current font and colour at (x, y), translated.
+    // The glyph quads of `lines` (null: of characters [begin, end) laid out in `width`) with the
+    // current font and colour at (x, y), translated.
     void DrawGlyphs(float x, float y, const std::string& text,
-                    const std::vector<res::TextLine>& lines, float size, unsigned flags);
+                    const std::vector<res::TextLine>* lines, unsigned begin, unsigned end,
+                    float width, float size, unsigned flags);
     std::uint32_t CurrentColor() const;
     res::D3dEffect* PlainEffect();
     res::D3dEffect* TextEffect();

@@ -25,7 +25,7 @@ Sprite::Sprite(const std::string& textureName, const std::string& effectName) {
     }
 }
 
-bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
+void Sprite::CheckCache() const {
     if (texture_->GetState() == res::IResource::Unloaded) texture_->Load();
     const std::uint64_t version = res::GetPlacementVersion();
     CoordsCache& c = cache_;
@@ -34,7 +34,14 @@ bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
         c.coords.clear();
         c.states.clear();
         c.wholeKnown = false;
+        c.pieces.clear();
+        c.piecesKnown.clear();
     }
+}
+
+bool Sprite::GetElementCoords(std::uint32_t element, TexCoords& out) const {
+    CheckCache();
+    CoordsCache& c = cache_;
     if (element == ELEMENT_WHOLE) {
         if (!c.wholeKnown) {
             WorkOutElementCoords(element, c.whole);
@@ -88,6 +95,33 @@ bool Sprite::WorkOutElementCoords(std::uint32_t element, TexCoords& out) const {
 
 const ComplexElement* Sprite::GetComplexElement(std::uint32_t n) const {
     return n < complexElements.size() ? &complexElements[n] : nullptr;
+}
+
+const ComplexPieces* Sprite::GetComplexPieces(std::uint32_t n) const {
+    if (n >= complexElements.size()) return nullptr;
+    CheckCache();
+    CoordsCache& c = cache_;
+    if (n < c.piecesKnown.size() && c.piecesKnown[n]) return &c.pieces[n];
+    const ComplexElement& e = complexElements[n];
+    ComplexPieces worked;
+    auto workOut = [&](ComplexPieces::Piece& piece, std::uint32_t element, std::uint32_t flags) {
+        TexCoords tc;
+        piece.present = element != ELEMENT_NONE && GetElementCoords(element, tc);
+        if (piece.present) piece.uv = ApplyTransform(tc, flags);
+    };
+    workOut(worked.center, e.center, e.centerFlags);
+    for (int i = 0; i < 4; ++i) {
+        workOut(worked.corners[i], e.corners[i], e.cornerFlags[i]);
+        workOut(worked.edges[i], e.edges[i], e.edgeFlags[i]);
+    }
+    // Kept only now: working the pieces out may have emptied the cache.
+    if (c.pieces.size() != complexElements.size()) {
+        c.pieces.assign(complexElements.size(), ComplexPieces{});
+        c.piecesKnown.assign(complexElements.size(), false);
+    }
+    c.pieces[n] = worked;
+    c.piecesKnown[n] = true;
+    return &c.pieces[n];
 }
 
 PieceCoords Sprite::ApplyTransform(const TexCoords& c, std::uint32_t flags) {

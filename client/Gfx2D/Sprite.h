@@ -62,6 +62,17 @@ struct PieceCoords {
     float u[4], v[4];  // left-top, right-top, left-bottom, right-bottom
 };
 
+// A composite element's pieces with their texture coordinates worked out, transforms applied.
+struct ComplexPieces {
+    struct Piece {
+        bool present = false;  // false: no element, or one the sprite lacks
+        PieceCoords uv{};
+    };
+    Piece center;
+    Piece corners[4];  // by ComplexElement::Corner
+    Piece edges[4];    // by ComplexElement::Edge
+};
+
 class Sprite {
 public:
     // Looks both resources up by name (exact kinds); fails when either is missing or of
@@ -77,6 +88,8 @@ public:
     bool GetElementCoords(std::uint32_t element, TexCoords& out) const;
     // The composite element n, or null when the sprite has none at n.
     const ComplexElement* GetComplexElement(std::uint32_t n) const;
+    // The pieces of composite element n, or null when the sprite has none at n.
+    const ComplexPieces* GetComplexPieces(std::uint32_t n) const;
     static PieceCoords ApplyTransform(const TexCoords& coords, std::uint32_t flags);
 
     // Layout, as the document sets it.
@@ -89,6 +102,8 @@ public:
 private:
     // GetElementCoords without the cache.
     bool WorkOutElementCoords(std::uint32_t element, TexCoords& out) const;
+    // The cache emptied when the pictures may have moved.
+    void CheckCache() const;
 
     res::D3dEffect* effect_ = nullptr;
     res::D3dTexture* texture_ = nullptr;
@@ -101,6 +116,8 @@ private:
         std::vector<State> states;
         TexCoords whole;
         bool wholeKnown = false;
+        std::vector<ComplexPieces> pieces;  // by composite element
+        std::vector<bool> piecesKnown;
     };
     static constexpr std::uint32_t kCachedElements = 4096;
     mutable CoordsCache cache_;

@@ -23,7 +23,7 @@ std::uint64_t Bits(float f) {
 }
 
 // The characters the lines cover: [first begin, last end).
-std::string_view Covered(const std::string& text, const std::vector<res::TextLine>& lines) {
+std::string_view Covered(const std::string& text, std::span<const res::TextLine> lines) {
     if (lines.empty()) return {};
     unsigned begin = lines.front().begin, end = begin;
     for (const res::TextLine& l : lines)
@@ -44,7 +44,7 @@ bool SameLook(const TextRunLook& a, const TextRunLook& b) {
 }
 
 std::uint64_t Hash(const TextRunLook& look, std::string_view characters,
-                   const std::vector<res::TextLine>& lines) {
+                   std::span<const res::TextLine> lines) {
     std::uint64_t h = std::hash<std::string_view>{}(characters);
     h = Mix(h, look.fontVersion);
     h = Mix(h, Bits(look.x) << 32 | Bits(look.y));
@@ -56,33 +56,42 @@ std::uint64_t Hash(const TextRunLook& look, std::string_view characters,
     }
     const unsigned base = lines.empty() ? 0 : lines.front().begin;
     for (const res::TextLine& l : lines)
-        h = Mix(h, std::uint64_t{l.begin - base} << 40 ^ std::uint64_t{l.end - base} << 16 ^
-                       Bits(l.width));
+        h = Mix(h, (std::uint64_t{l.begin - base} << 40 ^ std::uint64_t{l.end - base} << 16 ^
+                    Bits(l.width)) +
+                       (l.next == TextRunCache::kNotLaidOut));
     return h;
 }
 
 }  // namespace
 
 bool TextRunCache::SameInputs(const Entry& e, const TextRunLook& look, const std::string& text,
-                              const std::vector<res::TextLine>& lines) {
+                              std::span<const res::TextLine> lines) {
     if (!SameLook(e.look, look) || e.lines.size() != lines.size()) return false;
     const unsigned base = lines.empty() ? 0 : lines.front().begin;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (e.lines[i].begin != lines[i].begin - base || e.lines[i].end != lines[i].end - base ||
-            Bits(e.lines[i].width) != Bits(lines[i].width))
+            Bits(e.lines[i].width) != Bits(lines[i].width) ||
+            (e.lines[i].next == kNotLaidOut) != (lines[i].next == kNotLaidOut))
             return false;
     return e.characters == Covered(text, lines);
 }
 
 TextRunCache::Run* TextRunCache::Find(const TextRunLook& look, const std::string& text,
-                                      const std::vector<res::TextLine>& lines) {
+                                      std::span<const res::TextLine> lines) {
+    ++uses_;
+    Entry* guess = last_ ? last_->next : nullptr;
+    if (guess && SameInputs(*guess, look, text, lines)) {
+        guess->lastUse = uses_;
+        return last_ = guess;
+    }
     const std::string_view characters = Covered(text, lines);
     const std::uint64_t key = Hash(look, characters, lines);
-    ++uses_;
     auto found = runs_.find(key);
     if (found != runs_.end()) {
         Entry& e = found->second;
         e.lastUse = uses_;
+        if (last_) last_->next = &e;
+        last_ = &e;
         if (SameInputs(e, look, text, lines)) return &e;
         // Another run with the same hash: this one takes its place.
         quads_ -= e.vertices.size() / 4;
@@ -95,12 +104,15 @@ TextRunCache::Run* TextRunCache::Find(const TextRunLook& look, const std::string
     }
     Entry& e = found->second;
     e.lastUse = uses_;
+    if (last_) last_->next = &e;
+    last_ = &e;
     e.look = look;
     e.characters.assign(characters);
     e.lines.clear();
     const unsigned base = lines.empty() ? 0 : lines.front().begin;
     for (const res::TextLine& l : lines)
-        e.lines.push_back({l.begin - base, l.end - base, l.width, 0});
+        e.lines.push_back(
+            {l.begin - base, l.end - base, l.width, l.next == kNotLaidOut ? kNotLaidOut : 0});
     return &e;
 }
 
@@ -120,11 +132,16 @@ void TextRunCache::Sweep() {
         quads_ -= e.vertices.size() / 4;
         return true;
     });
+    // What the dropped runs were followed by, or followed, is not known any more.
+    for (auto& item : runs_)
+        item.second.next = nullptr;
+    last_ = nullptr;
     lastSweep_ = uses_;
 }
 
 void TextRunCache::Clear() {
     runs_.clear();
+    last_ = nullptr;
     quads_ = 0;
     lastSweep_ = uses_;
 }

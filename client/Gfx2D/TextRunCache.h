@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +44,10 @@ public:
     // A run of more quads than this is never remembered.
     static constexpr std::size_t kMaxRunQuads = 1 << 14;
 
+    // The `next` of a line that stands for characters [begin, end) laid out in `width` by the
+    // one drawing them: a run known by what its lines are made from rather than by its lines.
+    static constexpr unsigned kNotLaidOut = std::numeric_limits<unsigned>::max();
+
     struct Run {
         std::vector<CanvasVertex> vertices;  // four per quad
         bool filled = false;                 // false: the caller writes them and calls Filled
@@ -51,7 +57,7 @@ public:
     // caller to write its vertices into. Null when it cannot be remembered now (the cache is
     // full).
     Run* Find(const TextRunLook& look, const std::string& text,
-              const std::vector<res::TextLine>& lines);
+              std::span<const res::TextLine> lines);
     // After the caller wrote the vertices of a run Find returned empty: it is kept, unless it
     // is too long to keep.
     void Filled(Run& run);
@@ -65,9 +71,12 @@ private:
         std::string characters;            // from the first line's begin to the last's end
         std::vector<res::TextLine> lines;  // relative to the first line's begin
         std::uint64_t lastUse = 0;
+        // The run asked for after this one the last time: a GUI draws its text in the same
+        // order every frame, so it is tried before the hash is worked out.
+        Entry* next = nullptr;
     };
     static bool SameInputs(const Entry& e, const TextRunLook& look, const std::string& text,
-                           const std::vector<res::TextLine>& lines);
+                           std::span<const res::TextLine> lines);
     // Drops the runs not used since the last sweep.
     void Sweep();
 
@@ -75,6 +84,7 @@ private:
     std::size_t quads_ = 0;
     std::uint64_t uses_ = 0;
     std::uint64_t lastSweep_ = 0;
+    Entry* last_ = nullptr;  // the run Find returned last
 };
 
 }  // namespace gfx2d
