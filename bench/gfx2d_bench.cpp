@@ -3,6 +3,12 @@
 // rectangles unclipped and with half of them cut by a clip. Next to each, Dear ImGui's
 // ImDrawList doing the same work (its own context and default font atlas), for a ratio.
 //
+// The canvas keeps the vertices of text it drew before: the text benchmarks draw the same text
+// in the same place every round, as a GUI does frame after frame, and their "New" variants draw
+// it every round where it was not drawn before, so that the glyphs are laid out and placed anew
+// (what text that changes every frame costs). Each benchmark runs five times; the summary takes
+// the medians.
+//
 // The framework's real Go runs on the null window system and device; the benchmarks run inside
 // its first frame, where the canvas has a device to draw to.
 #include <benchmark/benchmark.h>
@@ -72,13 +78,35 @@ void CanvasText(benchmark::State& state, const std::string& text, unsigned flags
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-void Canvas_TextLine100(benchmark::State& state) {
-    CanvasText(state, Line100(), res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_SINGLE_LINE, 10000);
+// Every round at another of more places than the canvas keeps runs for.
+void CanvasTextNew(benchmark::State& state, const std::string& text, unsigned flags, float width) {
+    gfx2d::Canvas& canvas = gfx2d::GetCanvas();
+    canvas.SetFont(gFont);
+    canvas.SetColor(0xFFFFFFFF);
+    unsigned round = 0;
+    for (auto _ : state) {
+        const float x = 10 + static_cast<float>(round++ % 16384) / 64;
+        canvas.DrawText_(x, 10, text, 0, static_cast<unsigned>(text.size()), kTextSize, flags,
+                         width);
+        canvas.Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+constexpr unsigned kLineFlags = res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_SINGLE_LINE;
+constexpr unsigned kBlockFlags = res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_WORD_WRAP;
+
+void Canvas_TextLine100(benchmark::State& state) {
+    CanvasText(state, Line100(), kLineFlags, 10000);
+}
+void Canvas_TextLine100New(benchmark::State& state) {
+    CanvasTextNew(state, Line100(), kLineFlags, 10000);
+}
 void Canvas_TextBlock2000Wrapped(benchmark::State& state) {
-    CanvasText(state, Block2000(), res::TEXT_LEFT | res::TEXT_TOP | res::TEXT_WORD_WRAP,
-               kWrapWidth);
+    CanvasText(state, Block2000(), kBlockFlags, kWrapWidth);
+}
+void Canvas_TextBlock2000WrappedNew(benchmark::State& state) {
+    CanvasTextNew(state, Block2000(), kBlockFlags, kWrapWidth);
 }
 
 // Rectangle i of a round: 8 x 8, even ones well inside kClip, odd ones across its right edge.
@@ -187,14 +215,19 @@ void ImDrawList_RectsHalfClipped(benchmark::State& state) {
     ImDrawListRects(state, true);
 }
 
-BENCHMARK(Canvas_TextLine100);
-BENCHMARK(ImDrawList_TextLine100);
-BENCHMARK(Canvas_TextBlock2000Wrapped);
-BENCHMARK(ImDrawList_TextBlock2000Wrapped);
-BENCHMARK(Canvas_RectsUnclipped);
-BENCHMARK(ImDrawList_RectsUnclipped);
-BENCHMARK(Canvas_RectsHalfClipped);
-BENCHMARK(ImDrawList_RectsHalfClipped);
+constexpr int kRepetitions = 5;
+#define GFX2D_BENCHMARK(name) \
+    BENCHMARK(name)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true)
+GFX2D_BENCHMARK(Canvas_TextLine100);
+GFX2D_BENCHMARK(Canvas_TextLine100New);
+GFX2D_BENCHMARK(ImDrawList_TextLine100);
+GFX2D_BENCHMARK(Canvas_TextBlock2000Wrapped);
+GFX2D_BENCHMARK(Canvas_TextBlock2000WrappedNew);
+GFX2D_BENCHMARK(ImDrawList_TextBlock2000Wrapped);
+GFX2D_BENCHMARK(Canvas_RectsUnclipped);
+GFX2D_BENCHMARK(ImDrawList_RectsUnclipped);
+GFX2D_BENCHMARK(Canvas_RectsHalfClipped);
+GFX2D_BENCHMARK(ImDrawList_RectsHalfClipped);
 
 const char* const kSettings =
     "BackBufferWidth = 800\nBackBufferHeight = 600\nRefreshRate = 0\n"
@@ -224,16 +257,27 @@ int main(int argc, char** argv) {
     });
     // After the table, the canvas's rate as a multiple of ImDrawList's for each pair.
     bench::SummaryReporter reporter([](const bench::SummaryReporter::Runs& runs) {
-        for (const char* work :
-             {"TextLine100", "TextBlock2000Wrapped", "RectsUnclipped", "RectsHalfClipped"}) {
-            auto ours = runs.find(std::string("Canvas_") + work);
-            auto peer = runs.find(std::string("ImDrawList_") + work);
-            if (ours == runs.end() || peer == runs.end()) continue;
-            double oursRate = bench::SummaryReporter::Counter(ours->second, "items_per_second");
-            double peerRate = bench::SummaryReporter::Counter(peer->second, "items_per_second");
-            if (peerRate > 0)
-                bench::Summary("gfx2d %s: canvas rate / ImDrawList rate %.2f", work,
-                               oursRate / peerRate);
+        // The median of the repetitions, or the one run when there were none.
+        auto rate = [&](const std::string& name) {
+            auto run = runs.find(name + "/repeats:" + std::to_string(kRepetitions) + "_median");
+            if (run == runs.end()) run = runs.find(name);
+            return run == runs.end()
+                       ? 0.0
+                       : bench::SummaryReporter::Counter(run->second, "items_per_second");
+        };
+        const std::pair<const char*, const char*> pairs[] = {
+            {"TextLine100", "TextLine100"},
+            {"TextLine100New", "TextLine100"},
+            {"TextBlock2000Wrapped", "TextBlock2000Wrapped"},
+            {"TextBlock2000WrappedNew", "TextBlock2000Wrapped"},
+            {"RectsUnclipped", "RectsUnclipped"},
+            {"RectsHalfClipped", "RectsHalfClipped"},
+        };
+        for (const auto& [work, peerWork] : pairs) {
+            const double ours = rate(std::string("Canvas_") + work);
+            const double peer = rate(std::string("ImDrawList_") + peerWork);
+            if (ours > 0 && peer > 0)
+                bench::Summary("gfx2d %s: canvas rate / ImDrawList rate %.2f", work, ours / peer);
         }
     });
     bool ran = false;
@@ -248,8 +292,8 @@ int main(int argc, char** argv) {
             res::GetManager().LoadFromString(
                 "d3dxeffect PlainColor2d LOCK \"" + data + "/PlainColor2d.fx\";\n" +
                 "d3dxeffect FontEffect LOCK \"" + data + "/FontEffect.fx\";\n" +
-                "d3dxeffect Sprite2d LOCK \"" + data + "/Sprite2d.fx\";\n" +
-                "font Font02 LOCK \"" + data + "/Font02.fnt\";\n");
+                "d3dxeffect Sprite2d LOCK \"" + data + "/Sprite2d.fx\";\n" + "font Font02 LOCK \"" +
+                data + "/Font02.fnt\";\n");
             gFont = res::GetManager().MustGetResourceEx<res::Font>("Font02");
             ImGuiPeer peer;
             gPeer = &peer;

@@ -31,16 +31,13 @@ void Canvas::SetFont(res::Font* font) {
 }
 
 void Canvas::PushTranslation(float dx, float dy) {
-    math::VEC2 top = GetTranslation();
-    translationStack_.push_back({top.x + dx, top.y + dy});
+    translation_ = {translation_.x + dx, translation_.y + dy};
+    translationStack_.push_back(translation_);
 }
 
 void Canvas::PopTranslation() {
     translationStack_.pop_back();
-}
-
-math::VEC2 Canvas::GetTranslation() const {
-    return translationStack_.empty() ? math::VEC2(0, 0) : translationStack_.back();
+    translation_ = translationStack_.empty() ? math::VEC2(0, 0) : translationStack_.back();
 }
 
 void Canvas::PushClip(const math::RECTF& rect) {
@@ -59,16 +56,17 @@ void Canvas::PopClip() {
 
 void Canvas::PushAlpha(float alpha) {
     alphaStack_.push_back(alpha);
+    alphaBits_ = AlphaBits(alpha);
 }
 
 void Canvas::PopAlpha() {
     alphaStack_.pop_back();
+    alphaBits_ = AlphaBits(GetAlpha());
 }
 
-std::uint32_t Canvas::CurrentColor() const {
-    float alpha = std::clamp(GetAlpha(), 0.0f, 1.0f);
-    auto byte = static_cast<std::uint32_t>(alpha * 255.0f);
-    return (color & 0x00FFFFFFu) | (byte << 24);
+std::uint32_t Canvas::AlphaBits(float alpha) {
+    auto byte = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    return byte << 24;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -120,8 +118,8 @@ void Canvas::SendBatch() {
         gpu::IDevice& device = *frame::GetDevice();
         device.SetFVF(gpu::kFvfColoredTextured);
         gpu::HRESULT result = device.DrawIndexedPrimitiveUP(
-            gpu::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(vertices_.size()),
-            2 * quadCount_, QuadIndices(), gpu::D3DFMT_INDEX16, vertices_.data(), sizeof(Vertex));
+            gpu::D3DPT_TRIANGLELIST, 0, 4 * quadCount_, 2 * quadCount_, QuadIndices(),
+            gpu::D3DFMT_INDEX16, vertices_.get(), sizeof(Vertex));
         if (Failed(result)) {
             fx->EndPass();
             fx->End();
@@ -154,7 +152,6 @@ void Canvas::Flush() {
 }
 
 void Canvas::DiscardBatch() {
-    vertices_.clear();  // keeps the allocation: steady drawing allocates nothing
     quadCount_ = 0;
     batchEffect_ = nullptr;
     batchTexture_ = nullptr;
@@ -170,8 +167,9 @@ void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
             Use(nullptr, nullptr);  // the plain effect, looked up when a quad is sent
             math::VEC2 t = GetTranslation();
             std::uint32_t c = CurrentColor();
-            static constexpr PieceCoords kUnit = {{0, 1, 0, 1}, {0, 0, 1, 1}};
-            AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y, c, kUnit);
+            // No texture: nothing to take coordinates from, and nothing to cut in them.
+            static constexpr PieceCoords kNone = {};
+            AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y, c, kNone);
             return;
         }
         if (element == ELEMENT_NONE) return;
@@ -316,39 +314,64 @@ void Canvas::DrawTiles(const math::RECTF& rect, const PieceCoords& pc, float til
 
 void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                      const PieceCoords& uv) {
-    float x0 = left, y0 = top, x1 = right, y1 = bottom;
-    float u[4] = {uv.u[0], uv.u[1], uv.u[2], uv.u[3]};
-    float v[4] = {uv.v[0], uv.v[1], uv.v[2], uv.v[3]};
     if (IsClipping()) {
         const math::RECTF& clip = clipStack_.back();
         if (clip.right < left || clip.left > right || clip.bottom < top || clip.top > bottom)
             return;
         if (!(clip.left <= left && clip.right >= right && clip.top <= top &&
               clip.bottom >= bottom)) {
-            x0 = std::max(left, clip.left), y0 = std::max(top, clip.top);
-            x1 = std::min(right, clip.right), y1 = std::min(bottom, clip.bottom);
-            if (!(x0 < x1 && y0 < y1)) return;
-            // u and v are affine in x and y over the quad: evaluate them at the cut corners.
-            float fx0 = (x0 - left) / (right - left), fx1 = (x1 - left) / (right - left);
-            float fy0 = (y0 - top) / (bottom - top), fy1 = (y1 - top) / (bottom - top);
-            auto cut = [&](float(&c)[4], const float(&from)[4]) {
-                float base = from[0], alongX = from[1] - base, alongY = from[2] - base;
-                c[0] = base + fx0 * alongX + fy0 * alongY;
-                c[1] = base + fx1 * alongX + fy0 * alongY;
-                c[2] = base + fx0 * alongX + fy1 * alongY;
-                c[3] = base + fx1 * alongX + fy1 * alongY;
-            };
-            cut(u, uv.u);
-            cut(v, uv.v);
+            AddCutQuad(left, top, right, bottom, color, uv, clip);
+            return;
         }
     }
     MakeRoom();
     // Each vertex goes in straight from registers: building whole vertices elsewhere and
     // copying them in made the copies wait on the stores that had just built them.
-    vertices_.push_back(Vertex{x0, y0, 1.0f, color, u[0], v[0]});
-    vertices_.push_back(Vertex{x1, y0, 1.0f, color, u[1], v[1]});
-    vertices_.push_back(Vertex{x0, y1, 1.0f, color, u[2], v[2]});
-    vertices_.push_back(Vertex{x1, y1, 1.0f, color, u[3], v[3]});
+    Vertex* v = vertices_.get() + 4 * std::size_t{quadCount_};
+    v[0] = {left, top, 1.0f, color, uv.u[0], uv.v[0]};
+    v[1] = {right, top, 1.0f, color, uv.u[1], uv.v[1]};
+    v[2] = {left, bottom, 1.0f, color, uv.u[2], uv.v[2]};
+    v[3] = {right, bottom, 1.0f, color, uv.u[3], uv.v[3]};
+    ++quadCount_;
+    --room_;
+}
+
+void Canvas::AddCutQuad(float left, float top, float right, float bottom, std::uint32_t color,
+                        const PieceCoords& uv, const math::RECTF& clip) {
+    const float x0 = std::max(left, clip.left), y0 = std::max(top, clip.top);
+    const float x1 = std::min(right, clip.right), y1 = std::min(bottom, clip.bottom);
+    if (!(x0 < x1 && y0 < y1)) return;
+    float u[4] = {uv.u[0], uv.u[1], uv.u[2], uv.u[3]};
+    float v[4] = {uv.v[0], uv.v[1], uv.v[2], uv.v[3]};
+    const bool uniform = u[0] == u[1] && u[0] == u[2] && u[0] == u[3] && v[0] == v[1] &&
+                         v[0] == v[2] && v[0] == v[3];
+    if (uniform) {
+        WriteQuad(x0, y0, x1, y1, color, u, v);
+        return;
+    }
+    // u and v are affine in x and y over the quad: evaluate them at the cut corners.
+    float fx0 = (x0 - left) / (right - left), fx1 = (x1 - left) / (right - left);
+    float fy0 = (y0 - top) / (bottom - top), fy1 = (y1 - top) / (bottom - top);
+    auto cut = [&](float(&c)[4], const float(&from)[4]) {
+        float base = from[0], alongX = from[1] - base, alongY = from[2] - base;
+        c[0] = base + fx0 * alongX + fy0 * alongY;
+        c[1] = base + fx1 * alongX + fy0 * alongY;
+        c[2] = base + fx0 * alongX + fy1 * alongY;
+        c[3] = base + fx1 * alongX + fy1 * alongY;
+    };
+    cut(u, uv.u);
+    cut(v, uv.v);
+    WriteQuad(x0, y0, x1, y1, color, u, v);
+}
+
+void Canvas::WriteQuad(float x0, float y0, float x1, float y1, std::uint32_t color,
+                       const float (&u)[4], const float (&v)[4]) {
+    MakeRoom();
+    Vertex* out = vertices_.get() + 4 * std::size_t{quadCount_};
+    out[0] = {x0, y0, 1.0f, color, u[0], v[0]};
+    out[1] = {x1, y0, 1.0f, color, u[1], v[1]};
+    out[2] = {x0, y1, 1.0f, color, u[2], v[2]};
+    out[3] = {x1, y1, 1.0f, color, u[3], v[3]};
     ++quadCount_;
     --room_;
 }
@@ -360,7 +383,7 @@ void Canvas::AddQuads(const Vertex* vertices, std::size_t quads) {
     while (quads > 0) {
         MakeRoom();
         const std::size_t count = std::min<std::size_t>(quads, room_);
-        vertices_.insert(vertices_.end(), vertices, vertices + 4 * count);
+        std::copy_n(vertices, 4 * count, vertices_.get() + 4 * std::size_t{quadCount_});
         quadCount_ += static_cast<unsigned>(count);
         room_ -= static_cast<unsigned>(count);
         vertices += 4 * count;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ public:
 
     void PushTranslation(float dx, float dy);
     void PopTranslation();
-    math::VEC2 GetTranslation() const;
+    math::VEC2 GetTranslation() const { return translation_; }
     // The rectangle is translated, then cut to the clip below it (empty: 0, 0, 0, 0).
     void PushClip(const math::RECTF& rect);
     void PopClip();
@@ -72,7 +74,9 @@ public:
                        const std::vector<res::TextLine>& lines, float size, unsigned flags);
 
     unsigned GetPendingQuads() const { return quadCount_; }
-    const std::vector<Vertex>& GetPendingVertices() const { return vertices_; }
+    std::span<const Vertex> GetPendingVertices() const {
+        return {vertices_.get(), 4 * std::size_t{quadCount_}};
+    }
 
 private:
     void DrawElement(const math::RECTF& rect, std::uint32_t element);
@@ -84,6 +88,12 @@ private:
     // left-bottom, right-bottom; a clip cuts both.
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
+    // AddQuad's quad that the clip cuts.
+    void AddCutQuad(float left, float top, float right, float bottom, std::uint32_t color,
+                    const PieceCoords& uv, const math::RECTF& clip);
+    // One quad with these corners and corner coordinates, into the batch.
+    void WriteQuad(float x0, float y0, float x1, float y1, std::uint32_t color, const float (&u)[4],
+                   const float (&v)[4]);
     // The quads that follow need this effect (null: the plain one) and texture (null: none).
     // What is pending with another pair is sent when the first of them comes: a draw that the
     // clip hides whole breaks no batch.
@@ -108,7 +118,9 @@ private:
     void DrawGlyphs(float x, float y, const std::string& text,
                     const std::vector<res::TextLine>* lines, unsigned begin, unsigned end,
                     float width, float size, unsigned flags);
-    std::uint32_t CurrentColor() const;
+    // The colour with the alpha stack's alpha.
+    std::uint32_t CurrentColor() const { return (color & 0x00FFFFFFu) | alphaBits_; }
+    static std::uint32_t AlphaBits(float alpha);
     res::D3dEffect* PlainEffect();
     res::D3dEffect* TextEffect();
 
@@ -127,10 +139,15 @@ private:
     platform::gpu::ParameterHandle textureParameter_ = platform::gpu::ParameterHandle::kNone;
     std::vector<math::RECTF> clipStack_;
     std::vector<math::VEC2> translationStack_;
+    math::VEC2 translation_{0, 0};  // the top of translationStack_, (0, 0) when it is empty
     std::vector<float> alphaStack_;
+    std::uint32_t alphaBits_ = 0xFF000000u;  // the top of alphaStack_ as the colour's alpha
     Sprite* sprite_ = nullptr;
     res::Font* font_ = nullptr;
-    std::vector<Vertex> vertices_;
+    // The pending batch's quadCount_ quads. Made once, as large as a batch can be: quads are
+    // written with no check of the room beyond room_.
+    std::unique_ptr<Vertex[]> vertices_ =
+        std::make_unique_for_overwrite<Vertex[]>(4 * std::size_t{MAX_CANVAS_QUADS});
     unsigned quadCount_ = 0;
     std::vector<res::TextLine> lines_;    // DrawText_'s layout, kept for its allocation
     std::vector<res::GlyphQuad> glyphs_;  // the glyphs of the text being drawn, likewise

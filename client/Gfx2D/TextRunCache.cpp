@@ -98,8 +98,11 @@ TextRunCache::Run* TextRunCache::Find(const TextRunLook& look, const std::string
         e.vertices.clear();
         e.filled = false;
     } else {
-        if (runs_.size() >= kMaxRuns || quads_ >= kMaxQuads) Sweep();
-        if (runs_.size() >= kMaxRuns || quads_ >= kMaxQuads) return nullptr;
+        auto full = [&] { return runs_.size() >= kMaxRuns || quads_ >= kMaxQuads; };
+        // A sweep walks every run: one at most every kMaxRuns lookups keeps a frame of more
+        // runs than the cache holds from sweeping for each of them.
+        if (full() && uses_ - lastSweep_ >= kMaxRuns) Sweep();
+        if (full()) return nullptr;
         found = runs_.try_emplace(key).first;
     }
     Entry& e = found->second;

@@ -37,8 +37,9 @@ struct TextRunLook {
 
 class TextRunCache {
 public:
-    // Runs and quads it holds at most: beyond them, what was not drawn since the last sweep
-    // goes, and when everything was, new runs are not remembered until some goes.
+    // Runs and quads it holds at most. When it is full, what was not drawn since the last sweep
+    // goes (a sweep at most every kMaxRuns lookups); until there is room, new runs are drawn
+    // without being remembered.
     static constexpr std::size_t kMaxRuns = 4096;
     static constexpr std::size_t kMaxQuads = 1 << 16;
     // A run of more quads than this is never remembered.

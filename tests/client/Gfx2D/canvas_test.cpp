@@ -538,11 +538,16 @@ TEST(TextRunCache, StaysWithinItsBoundsAndKeepsTheRunsInUse) {
         ASSERT_NE(draw(n), nullptr);
     EXPECT_EQ(cache.RunCount(), gfx2d::TextRunCache::kMaxRuns);
     EXPECT_EQ(draw(gfx2d::TextRunCache::kMaxRuns), nullptr) << "every run is in use: not kept";
-    for (std::size_t n = 0; n < 10; ++n) {
+    // Ten runs stay in use long enough for another sweep.
+    for (std::size_t use = 0; use < gfx2d::TextRunCache::kMaxRuns; ++use) {
+        const std::size_t n = use % 10;
         gfx2d::TextRunCache::Run* run = draw(n);
         ASSERT_NE(run, nullptr);
-        EXPECT_TRUE(run->filled);
-        EXPECT_EQ(run->vertices[0].x, static_cast<float>(n));
+        ASSERT_TRUE(run->filled);
+        ASSERT_EQ(run->vertices[0].x, static_cast<float>(n));
+        if (use == 20) {
+            EXPECT_EQ(draw(gfx2d::TextRunCache::kMaxRuns + 1), nullptr) << "swept just now";
+        }
     }
     ASSERT_NE(draw(gfx2d::TextRunCache::kMaxRuns + 1), nullptr) << "the unused ones made room";
     EXPECT_EQ(cache.RunCount(), 11u);

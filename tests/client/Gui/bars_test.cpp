@@ -624,10 +624,10 @@ TEST_F(Bars, TheControllerLookFramesTheFocusedControl) {
         gfx2d::Canvas& canvas = gfx2d::GetCanvas();
         canvas.DiscardBatch();
         program.Gui().Draw();
-        const auto& v = canvas.GetPendingVertices();
         std::size_t own = 4 * Drawn(bar).size();
         canvas.DiscardBatch();
         program.Gui().Draw();
+        const auto v = canvas.GetPendingVertices();
         RECTF bounds(1e9f, 1e9f, -1e9f, -1e9f);
         for (std::size_t i = own; i < v.size(); ++i) {
             bounds.left = std::min(bounds.left, v[i].x), bounds.top = std::min(bounds.top, v[i].y);
