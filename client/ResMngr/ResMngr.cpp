@@ -4,8 +4,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Common/Config/QenReader.h"
@@ -209,7 +211,37 @@ void Manager::Trim(bool aggressive) {
         candidates[i]->Unload();
 }
 
+namespace {
+
+// Prepare for each of `work`, on this thread and as many others as there are more cores.
+void PrepareAtOnce(const std::vector<IResource*>& work, std::uint32_t type,
+                   void (*prepare)(IResource&, std::uint32_t)) {
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < work.size();)
+            prepare(*work[i], type);
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::jthread> others;
+    for (std::size_t n = 1; n < std::min(cores, work.size()); ++n)
+        others.emplace_back(worker);
+    worker();
+}  // the others join here
+
+}  // namespace
+
 void Manager::Event(std::uint32_t type) {
+    std::vector<IResource*> prepared;
+    for (auto& [name, resource] : resources_)
+        if (resource->WantsPreparing(type)) prepared.push_back(resource);
+    PrepareAtOnce(prepared, type, [](IResource& r, std::uint32_t t) { r.Prepare(t); });
+    struct DropAtExit {
+        std::vector<IResource*>& resources;
+        ~DropAtExit() {
+            for (IResource* r : resources)
+                r->DropPrepared();
+        }
+    } drop{prepared};
     try {
         for (auto& [name, resource] : resources_)
             resource->OnEvent(type, 0);

@@ -61,6 +61,14 @@ protected:
     virtual void OnUnload() = 0;
     // Device events (EVENT_DEVICE_*); `param` is always 0.
     virtual void OnEvent(std::uint32_t /*type*/, std::uint32_t /*param*/) {}
+    // Work toward OnEvent(type) that only reads and decodes the resource's files into the
+    // resource itself (decoding pictures is most of bringing a device up): before it sends the
+    // event, the manager runs Prepare for every resource that wants it, several at once on
+    // other threads, and DropPrepared once the event has been sent (or has failed). Prepare
+    // must not throw; what it could not do, OnEvent does as it would without it.
+    virtual bool WantsPreparing(std::uint32_t /*type*/) const { return false; }
+    virtual void Prepare(std::uint32_t /*type*/) noexcept {}
+    virtual void DropPrepared() noexcept {}
     // For resources that change their own state (a device destruction makes them Unloaded).
     void SetState(State state);
 

@@ -24,10 +24,29 @@ void D3dResource::OnUnload() {
     }
 }
 
+bool D3dResource::Creates(std::uint32_t type) const {
+    switch (type) {
+        case EVENT_DEVICE_CREATE:
+            return !created_ && GetState() == Locked;
+        case EVENT_DEVICE_RESTORE:
+            return !created_ && GetState() != Unloaded;
+        default:
+            return false;
+    }
+}
+
+bool D3dResource::WantsPreparing(std::uint32_t type) const {
+    return Creates(type) && PreparesCreation();
+}
+
+void D3dResource::Prepare(std::uint32_t type) noexcept {
+    if (Creates(type)) PrepareCreation();
+}
+
 void D3dResource::OnEvent(std::uint32_t type, std::uint32_t) {
     switch (type) {
         case EVENT_DEVICE_CREATE:
-            if (!created_ && GetState() == Locked) {
+            if (Creates(type)) {
                 OnDeviceCreate();
                 created_ = true;
             }

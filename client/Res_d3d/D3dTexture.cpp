@@ -1,6 +1,8 @@
 // Texture resources.
 #include "client/Res_d3d/D3dTexture.h"
 
+#include <utility>
+
 #include "client/Framework/Framework.h"
 
 namespace res {
@@ -11,23 +13,27 @@ D3dTexture::D3dTexture(const std::string& name, const std::string& fileName, std
 
 D3dTexture::~D3dTexture() = default;
 
-void D3dTexture::MakePicture() {
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t width = 0, height = 0;
-    platform::gpu::HRESULT result =
-        platform::gpu::DecodeImageFile(fileName_, keyColor_, pixels, width, height);
-    if (!Failed(result)) result = picture_.Place(std::move(pixels), width, height, mipMaps_);
+void D3dTexture::MakePicture(DecodedPicture decoded) {
+    if (!decoded.ready) decoded.Decode(fileName_, keyColor_);
+    platform::gpu::HRESULT result = decoded.result;
+    if (!decoded.ready) result = E_OUTOFMEMORY;
+    if (!Failed(result))
+        result = picture_.Place(std::move(decoded.pixels), decoded.width, decoded.height, mipMaps_);
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury z pliku: " + fileName_);
 }
 
+void D3dTexture::PrepareCreation() noexcept {
+    prepared_.Decode(fileName_, keyColor_);
+}
+
 void D3dTexture::OnDeviceCreate() {
-    MakePicture();
+    MakePicture(std::exchange(prepared_, {}));
 }
 
 void D3dTexture::Reload() {
     if (!IsCreated() || !frame::GetDevice()) return;
-    MakePicture();
+    MakePicture({});
 }
 
 bool D3dTexture::Replace(IResource& fresh) {

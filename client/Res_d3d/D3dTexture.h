@@ -41,14 +41,18 @@ public:
     bool Replace(IResource& fresh) override;
 
 protected:
+    bool PreparesCreation() const override { return true; }
+    void PrepareCreation() noexcept override;
+    void DropPrepared() noexcept override { prepared_ = {}; }
     void OnDeviceCreate() override;
     void OnDeviceDestroy() override;
 
 private:
-    // Decodes the file and places its picture; raises with the file's name.
-    void MakePicture();
+    // Places the file's picture, decoded now or ahead; raises with the file's name.
+    void MakePicture(DecodedPicture decoded);
 
     AtlasPicture picture_;
+    DecodedPicture prepared_;
     std::string fileName_;
     std::uint32_t keyColor_;
     bool mipMaps_;

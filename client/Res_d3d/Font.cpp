@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Common/Config/QenReader.h"
@@ -192,11 +193,18 @@ void Font::MapMetrics() {
     metricsVersion_ = NextMetricsVersion();
 }
 
+void Font::PrepareCreation() noexcept {
+    prepared_.Decode(textureFile_, 0);
+    if (prepared_.ready && !Failed(prepared_.result)) WhitenPage(prepared_.pixels);
+}
+
 void Font::OnDeviceCreate() {
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t width = 0, height = 0;
-    DecodePage(textureFile_, pixels, width, height);
-    PlacePage(textureFile_, std::move(pixels), width, height);
+    DecodedPicture page = std::exchange(prepared_, {});
+    if (!page.ready || Failed(page.result)) {
+        // Decoded now, failing with the page's own message.
+        DecodePage(textureFile_, page.pixels, page.width, page.height);
+    }
+    PlacePage(textureFile_, std::move(page.pixels), page.width, page.height);
     MapMetrics();
 }
 

@@ -84,6 +84,9 @@ public:
                    std::vector<GlyphQuad>& out) const;
 
 protected:
+    bool PreparesCreation() const override { return true; }
+    void PrepareCreation() noexcept override;
+    void DropPrepared() noexcept override { prepared_ = {}; }
     void OnDeviceCreate() override;
     void OnDeviceDestroy() override;
     void OnDeviceRestore() override;
@@ -116,6 +119,7 @@ private:
     FontMetrics metrics_;            // the same in the page's texture
     std::uint64_t metricsVersion_ = 0;
     AtlasPicture page_;
+    DecodedPicture prepared_;  // the page, decoded and whitened ahead
     // The quads of the run being drawn; they go to the shared vertex buffer at the flush.
     std::vector<GlyphQuad> pending_;
     std::vector<Vertex> vertices_;

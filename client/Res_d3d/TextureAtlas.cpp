@@ -286,6 +286,15 @@ TextureAtlas& GetTextureAtlas() {
     return *atlas;
 }
 
+void DecodedPicture::Decode(const std::string& file, std::uint32_t colorKey) noexcept {
+    try {
+        result = gpu::DecodeImageFile(file, colorKey, pixels, width, height);
+        ready = true;
+    } catch (...) {
+        *this = {};
+    }
+}
+
 platform::gpu::HRESULT AtlasPicture::Place(std::vector<std::uint32_t> pixels, std::uint32_t width,
                                            std::uint32_t height, bool mipMaps,
                                            std::function<void()> moved) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Gpu.h"
@@ -81,6 +82,17 @@ TextureAtlas& GetTextureAtlas();
 // Changes whenever a picture may have got another texture, size or place in its texture: what
 // was worked out from pictures' coordinates stays right while it stays the same.
 std::uint64_t GetPlacementVersion();
+
+// A picture file decoded ahead of its use, on any thread (see D3dResource::PrepareCreation).
+struct DecodedPicture {
+    bool ready = false;  // false: nothing decoded ahead (or that failed for want of memory)
+    platform::gpu::HRESULT result = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t width = 0, height = 0;
+
+    // platform::gpu::DecodeImageFile into this.
+    void Decode(const std::string& file, std::uint32_t colorKey) noexcept;
+};
 
 // A picture a resource draws: in the atlas when it fits and needs no mip chain, otherwise in a
 // texture of its own.

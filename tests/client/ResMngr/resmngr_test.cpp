@@ -2,7 +2,12 @@
 // lookups, with resources of a test kind that counts what it is asked to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/Config/QenReader.h"
@@ -12,18 +17,24 @@
 namespace {
 
 std::vector<std::string>* g_journal = nullptr;
+std::mutex g_journalMutex;  // preparations write from other threads
+
+void Note(const std::string& line) {
+    std::lock_guard lock(g_journalMutex);
+    if (g_journal) g_journal->push_back(line);
+}
 
 // A resource that notes its loads, unloads and events, and can be told to fail.
 class Probe : public res::IResource {
 public:
     explicit Probe(const std::string& name, std::string parameter = {})
         : IResource(name), parameter(std::move(parameter)) {}
-    ~Probe() override {
-        if (g_journal) g_journal->push_back("delete " + GetName());
-    }
+    ~Probe() override { Note("delete " + GetName()); }
     std::string parameter;
     int loads = 0, unloads = 0;
     bool failLoad = false, failUnload = false, failEvent = false;
+    bool prepares = false;
+    std::thread::id preparedOn;
 
 protected:
     void OnLoad() override {
@@ -35,9 +46,17 @@ protected:
         if (failUnload) throw 7;
     }
     void OnEvent(std::uint32_t type, std::uint32_t) override {
-        if (g_journal) g_journal->push_back(GetName() + " " + std::to_string(type));
+        Note(GetName() + " " + std::to_string(type));
         if (failEvent) RAISE(err::Error, "zdarzenie");
     }
+    bool WantsPreparing(std::uint32_t) const override { return prepares; }
+    void Prepare(std::uint32_t type) noexcept override {
+        preparedOn = std::this_thread::get_id();
+        // Long enough for the other threads to take their share.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Note("prepare " + GetName() + " " + std::to_string(type));
+    }
+    void DropPrepared() noexcept override { Note("drop " + GetName()); }
 };
 
 // "probe <name> [LOAD|LOCK] <parameter>;"
@@ -254,6 +273,38 @@ TEST_F(ResourceManager, EventsGoInNameOrderAndStopAtAnError) {
     Get("b")->failEvent = false;
     res::DestroyManager();
     EXPECT_EQ(journal, (std::vector<std::string>{"delete c", "delete b", "delete a"}));
+}
+
+// Resources that want to prepare for an event do so before any of them gets it, several at
+// once on other threads, and drop what they prepared once the event has been sent, also when it
+// failed part way.
+TEST_F(ResourceManager, PreparationsRunBeforeTheEventAndAreDroppedAfterIt) {
+    std::vector<std::string> journal;
+    g_journal = &journal;
+    manager().LoadFromString("probe a x; probe b x; probe c x; probe d x; probe e x;");
+    for (const char* name : {"a", "b", "d", "e"})
+        Get(name)->prepares = true;
+    Get("b")->failEvent = true;
+    EXPECT_THROW(manager().Event(res::EVENT_DEVICE_CREATE), err::Error);
+    ASSERT_EQ(journal.size(), 10u);
+    const std::vector<std::string> prepares(journal.begin(), journal.begin() + 4);
+    EXPECT_EQ(std::set<std::string>(prepares.begin(), prepares.end()),
+              (std::set<std::string>{"prepare a 1001", "prepare b 1001", "prepare d 1001",
+                                     "prepare e 1001"}));
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 4, journal.begin() + 6),
+              (std::vector<std::string>{"a 1001", "b 1001"}))
+        << "the event stops at b's error";
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 6, journal.end()),
+              (std::vector<std::string>{"drop a", "drop b", "drop d", "drop e"}));
+    std::set<std::thread::id> threads;
+    for (const char* name : {"a", "b", "d", "e"})
+        threads.insert(Get(name)->preparedOn);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(threads.size(), 1u) << "every preparation ran on one thread";
+    }
+    journal.clear();
+    Get("b")->failEvent = false;
+    res::DestroyManager();
 }
 
 TEST_F(ResourceManager, LookupsNameWhatIsMissingOrOfAnotherKind) {

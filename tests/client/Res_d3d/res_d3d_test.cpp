@@ -221,6 +221,38 @@ TEST_F(DeviceResources, CreationFailuresCarryTheDeviceCodeAndLeaveTheResourceUnl
     });
 }
 
+// Pictures decoded ahead of a device event serve that event only: a texture the event did not
+// reach (it stopped at an error) and made later shows its file as it is then.
+TEST_F(DeviceResources, PicturesDecodedAheadServeOnlyTheirEvent) {
+    WritePng(program.Dir(), "b.png", 2, 1, {0xFF102030, 0xFF102030});
+    manager().LoadFromString("texture a nie-ma.png; texture b b.png;");
+    manager().MustGetResource("a")->Lock();  // no device yet: only marked
+    manager().MustGetResource("b")->Lock();
+    auto* b = manager().MustGetResourceEx<res::D3dTexture>("b");
+    auto firstPixel = [&] {
+        platform::gpu::SurfaceDesc desc;
+        b->GetTexture()->GetLevelDesc(0, desc);
+        const res::UvRect r = b->GetUvRect();
+        platform::gpu::LockedRect locked;
+        b->GetTexture()->LockRect(0, locked, platform::gpu::D3DLOCK_READONLY);
+        const auto x = static_cast<std::size_t>(std::lround(r.u0 * desc.width));
+        const auto y = static_cast<std::size_t>(std::lround(r.v0 * desc.height));
+        const std::uint32_t pixel =
+            static_cast<const std::uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x];
+        b->GetTexture()->UnlockRect(0);
+        return pixel;
+    };
+    program.Run([&] {
+        EXPECT_THROW(manager().Event(res::EVENT_DEVICE_CREATE), err::Error);
+        EXPECT_FALSE(b->IsCreated()) << "the event stopped at a";
+        manager().Event(res::EVENT_DEVICE_DESTROY);
+        WritePng(program.Dir(), "b.png", 2, 1, {0xFF405060, 0xFF405060});
+        b->Load();
+        ASSERT_TRUE(b->IsCreated());
+        EXPECT_EQ(firstPixel(), 0xFF405060u);
+    });
+}
+
 TEST_F(DeviceResources, SystemFontsResolveThroughTheSystemAndFollowTheScale) {
     std::string settings = test::kDefaultSettings;
     settings.replace(settings.find("800"), 3, "1200");
