@@ -167,9 +167,7 @@ void Canvas::DrawRect(const math::RECTF& rect, std::uint32_t element) {
             Use(nullptr, nullptr);  // the plain effect, looked up when a quad is sent
             math::VEC2 t = GetTranslation();
             std::uint32_t c = CurrentColor();
-            // No texture: nothing to take coordinates from, and nothing to cut in them.
-            static constexpr PieceCoords kNone = {};
-            AddQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y, c, kNone);
+            AddPlainQuad(rect.left + t.x, rect.top + t.y, rect.right + t.x, rect.bottom + t.y, c);
             return;
         }
         if (element == ELEMENT_NONE) return;
@@ -336,19 +334,35 @@ void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint
     --room_;
 }
 
+// No texture: nothing to take coordinates from, and nothing to cut in them.
+void Canvas::AddPlainQuad(float left, float top, float right, float bottom, std::uint32_t color) {
+    if (IsClipping()) {
+        const math::RECTF& clip = clipStack_.back();
+        if (clip.right < left || clip.left > right || clip.bottom < top || clip.top > bottom)
+            return;
+        if (!(clip.left <= left && clip.right >= right && clip.top <= top &&
+              clip.bottom >= bottom)) {
+            left = std::max(left, clip.left), top = std::max(top, clip.top);
+            right = std::min(right, clip.right), bottom = std::min(bottom, clip.bottom);
+            if (!(left < right && top < bottom)) return;
+        }
+    }
+    MakeRoom();
+    Vertex* v = vertices_.get() + 4 * std::size_t{quadCount_};
+    v[0] = {left, top, 1.0f, color, 0, 0};
+    v[1] = {right, top, 1.0f, color, 0, 0};
+    v[2] = {left, bottom, 1.0f, color, 0, 0};
+    v[3] = {right, bottom, 1.0f, color, 0, 0};
+    ++quadCount_;
+    --room_;
+}
+
 void Canvas::AddCutQuad(float left, float top, float right, float bottom, std::uint32_t color,
                         const PieceCoords& uv, const math::RECTF& clip) {
     const float x0 = std::max(left, clip.left), y0 = std::max(top, clip.top);
     const float x1 = std::min(right, clip.right), y1 = std::min(bottom, clip.bottom);
     if (!(x0 < x1 && y0 < y1)) return;
-    float u[4] = {uv.u[0], uv.u[1], uv.u[2], uv.u[3]};
-    float v[4] = {uv.v[0], uv.v[1], uv.v[2], uv.v[3]};
-    const bool uniform = u[0] == u[1] && u[0] == u[2] && u[0] == u[3] && v[0] == v[1] &&
-                         v[0] == v[2] && v[0] == v[3];
-    if (uniform) {
-        WriteQuad(x0, y0, x1, y1, color, u, v);
-        return;
-    }
+    float u[4], v[4];
     // u and v are affine in x and y over the quad: evaluate them at the cut corners.
     float fx0 = (x0 - left) / (right - left), fx1 = (x1 - left) / (right - left);
     float fy0 = (y0 - top) / (bottom - top), fy1 = (y1 - top) / (bottom - top);

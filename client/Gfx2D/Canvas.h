@@ -88,6 +88,8 @@ private:
     // left-bottom, right-bottom; a clip cuts both.
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
+    // AddQuad without texture coordinates.
+    void AddPlainQuad(float left, float top, float right, float bottom, std::uint32_t color);
     // AddQuad's quad that the clip cuts.
     void AddCutQuad(float left, float top, float right, float bottom, std::uint32_t color,
                     const PieceCoords& uv, const math::RECTF& clip);
