@@ -436,18 +436,29 @@ void Canvas::DrawGlyphs(float x, float y, const std::string& text,
     glyphs_.clear();
     font_->EmitLines(look.x, look.y, text, *lines, size, flags, look.clipped ? &look.clip : nullptr,
                      glyphs_);
-    const std::uint32_t c = look.color;
-    std::vector<Vertex>& out = run ? run->vertices : runVertices_;
-    out.resize(4 * glyphs_.size());
-    Vertex* v = out.data();
-    for (const res::GlyphQuad& q : glyphs_) {
-        v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
-        v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
-        v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
-        v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
-        v += 4;
+    // Into the batch as it has room, and from there into the run kept, when it is kept.
+    if (run) {
+        run->vertices.clear();
+        run->vertices.reserve(4 * glyphs_.size());
     }
-    AddQuads(out.data(), glyphs_.size());
+    const std::uint32_t c = look.color;
+    for (std::size_t next = 0; next < glyphs_.size();) {
+        MakeRoom();
+        const std::size_t count = std::min<std::size_t>(glyphs_.size() - next, room_);
+        Vertex* const first = vertices_.get() + 4 * std::size_t{quadCount_};
+        Vertex* v = first;
+        for (const res::GlyphQuad& q : std::span(glyphs_).subspan(next, count)) {
+            v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
+            v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
+            v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
+            v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
+            v += 4;
+        }
+        if (run) run->vertices.insert(run->vertices.end(), first, v);
+        quadCount_ += static_cast<unsigned>(count);
+        room_ -= static_cast<unsigned>(count);
+        next += count;
+    }
     if (run) textRuns_.Filled(*run);
 }
 

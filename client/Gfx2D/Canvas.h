@@ -153,7 +153,6 @@ private:
     unsigned quadCount_ = 0;
     std::vector<res::TextLine> lines_;    // DrawText_'s layout, kept for its allocation
     std::vector<res::GlyphQuad> glyphs_;  // the glyphs of the text being drawn, likewise
-    std::vector<Vertex> runVertices_;     // a run's vertices when the cache cannot keep them
     TextRunCache textRuns_;
 };
 

@@ -98,6 +98,13 @@ TextRunCache::Run* TextRunCache::Find(const TextRunLook& look, const std::string
         e.vertices.clear();
         e.filled = false;
     } else {
+        // Text seen for the first time may never come again (a number that changes every
+        // frame): it is only noted, and kept when it comes a second time.
+        std::uint64_t& seen = seen_[key % seen_.size()];
+        if (seen != key) {
+            seen = key;
+            return nullptr;
+        }
         auto full = [&] { return runs_.size() >= kMaxRuns || quads_ >= kMaxQuads; };
         // A sweep walks every run: one at most every kMaxRuns lookups keeps a frame of more
         // runs than the cache holds from sweeping for each of them.

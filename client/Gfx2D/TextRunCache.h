@@ -5,6 +5,7 @@
 // those inputs, so a hit draws exactly what drawing anew would.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -55,8 +56,8 @@ public:
     };
 
     // The run drawn with these inputs: filled when it was drawn before; otherwise empty, for the
-    // caller to write its vertices into. Null when it cannot be remembered now (the cache is
-    // full).
+    // caller to write its vertices into. Null when it is not to be remembered: seen for the
+    // first time, or the cache is full.
     Run* Find(const TextRunLook& look, const std::string& text,
               std::span<const res::TextLine> lines);
     // After the caller wrote the vertices of a run Find returned empty: it is kept, unless it
@@ -86,6 +87,8 @@ private:
     std::uint64_t uses_ = 0;
     std::uint64_t lastSweep_ = 0;
     Entry* last_ = nullptr;  // the run Find returned last
+    // The hashes of runs seen once and not kept, by hash modulo the size (0: none).
+    std::array<std::uint64_t, 4096> seen_{};
 };
 
 }  // namespace gfx2d

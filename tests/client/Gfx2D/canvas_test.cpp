@@ -493,13 +493,16 @@ TEST_F(CanvasTest, TextDrawnAgainFollowsEveryChangeOfWhatDecidesItsLook) {
     gfx2d::DestroyCanvas();
     const std::vector<VertexData> first = drawn(base);
     ASSERT_FALSE(first.empty());
+    // Text is kept from the second time it is drawn: the third drawing comes from the cache.
     for (const auto& [name, change] : changes) {
         gfx2d::DestroyCanvas();
         const std::vector<VertexData> fresh = drawn(change);
+        EXPECT_NE(fresh, first) << name << ": the change must show in the vertices";
         gfx2d::DestroyCanvas();
         drawn(base);
-        EXPECT_NE(fresh, first) << name << ": the change must show in the vertices";
-        EXPECT_EQ(drawn(change), fresh) << name;
+        drawn(base);
+        for (int time = 1; time <= 3; ++time)
+            EXPECT_EQ(drawn(change), fresh) << name << ", drawing " << time;
         EXPECT_EQ(drawn(base), first) << name << ", then the text as before";
     }
 
@@ -534,10 +537,20 @@ TEST(TextRunCache, StaysWithinItsBoundsAndKeepsTheRunsInUse) {
         }
         return run;
     };
-    for (std::size_t n = 0; n < gfx2d::TextRunCache::kMaxRuns; ++n)
-        ASSERT_NE(draw(n), nullptr);
+    // A run is kept the second time it comes.
+    auto keep = [&](std::size_t n) {
+        draw(n);
+        return draw(n);
+    };
+    EXPECT_EQ(draw(0), nullptr) << "seen once: not kept";
+    gfx2d::TextRunCache::Run* second = draw(0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->filled);
+    EXPECT_EQ(draw(0), second);
+    for (std::size_t n = 1; n < gfx2d::TextRunCache::kMaxRuns; ++n)
+        ASSERT_NE(keep(n), nullptr);
     EXPECT_EQ(cache.RunCount(), gfx2d::TextRunCache::kMaxRuns);
-    EXPECT_EQ(draw(gfx2d::TextRunCache::kMaxRuns), nullptr) << "every run is in use: not kept";
+    EXPECT_EQ(keep(gfx2d::TextRunCache::kMaxRuns), nullptr) << "every run is in use: not kept";
     // Ten runs stay in use long enough for another sweep.
     for (std::size_t use = 0; use < gfx2d::TextRunCache::kMaxRuns; ++use) {
         const std::size_t n = use % 10;
@@ -546,7 +559,7 @@ TEST(TextRunCache, StaysWithinItsBoundsAndKeepsTheRunsInUse) {
         ASSERT_TRUE(run->filled);
         ASSERT_EQ(run->vertices[0].x, static_cast<float>(n));
         if (use == 20) {
-            EXPECT_EQ(draw(gfx2d::TextRunCache::kMaxRuns + 1), nullptr) << "swept just now";
+            EXPECT_EQ(keep(gfx2d::TextRunCache::kMaxRuns + 1), nullptr) << "swept just now";
         }
     }
     ASSERT_NE(draw(gfx2d::TextRunCache::kMaxRuns + 1), nullptr) << "the unused ones made room";
