@@ -433,32 +433,34 @@ void Canvas::DrawGlyphs(float x, float y, const std::string& text,
         font_->LayOut(text, begin, end, size, flags, width, lines_);
         lines = &lines_;
     }
-    glyphs_.clear();
-    font_->EmitLines(look.x, look.y, text, *lines, size, flags, look.clipped ? &look.clip : nullptr,
-                     glyphs_);
-    // Into the batch as it has room, and from there into the run kept, when it is kept.
-    if (run) {
-        run->vertices.clear();
-        run->vertices.reserve(4 * glyphs_.size());
-    }
+    // Straight into the batch as it has room, and from there into the run kept, when it is
+    // kept: a batch is sent only when a quad needs the room, so text the clip hides whole
+    // breaks no batch.
+    if (run) run->vertices.clear();
     const std::uint32_t c = look.color;
-    for (std::size_t next = 0; next < glyphs_.size();) {
-        MakeRoom();
-        const std::size_t count = std::min<std::size_t>(glyphs_.size() - next, room_);
-        Vertex* const first = vertices_.get() + 4 * std::size_t{quadCount_};
-        Vertex* v = first;
-        for (const res::GlyphQuad& q : std::span(glyphs_).subspan(next, count)) {
-            v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
-            v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
-            v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
-            v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
-            v += 4;
+    Vertex* kept = vertices_.get() + 4 * std::size_t{quadCount_};  // from here not in `run` yet
+    auto keep = [&] {
+        Vertex* written = vertices_.get() + 4 * std::size_t{quadCount_};
+        if (run) run->vertices.insert(run->vertices.end(), kept, written);
+        kept = written;
+    };
+    auto put = [&](const res::GlyphQuad& q) {
+        if (room_ == 0) {
+            keep();
+            NextBatch();
+            kept = vertices_.get();
         }
-        if (run) run->vertices.insert(run->vertices.end(), first, v);
-        quadCount_ += static_cast<unsigned>(count);
-        room_ -= static_cast<unsigned>(count);
-        next += count;
-    }
+        Vertex* v = vertices_.get() + 4 * std::size_t{quadCount_};
+        v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
+        v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
+        v[2] = {q.left, q.bottom, 1.0f, c, q.uMin, q.vMax};
+        v[3] = {q.right, q.bottom, 1.0f, c, q.uMax, q.vMax};
+        ++quadCount_;
+        --room_;
+    };
+    res::ForEachGlyphQuad(font_->GetMetrics(), look.x, look.y, text, *lines, size, flags,
+                          look.clipped ? &look.clip : nullptr, put);
+    keep();
     if (run) textRuns_.Filled(*run);
 }
 

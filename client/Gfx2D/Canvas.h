@@ -151,8 +151,7 @@ private:
     std::unique_ptr<Vertex[]> vertices_ =
         std::make_unique_for_overwrite<Vertex[]>(4 * std::size_t{MAX_CANVAS_QUADS});
     unsigned quadCount_ = 0;
-    std::vector<res::TextLine> lines_;    // DrawText_'s layout, kept for its allocation
-    std::vector<res::GlyphQuad> glyphs_;  // the glyphs of the text being drawn, likewise
+    std::vector<res::TextLine> lines_;  // DrawText_'s layout, kept for its allocation
     TextRunCache textRuns_;
 };
 

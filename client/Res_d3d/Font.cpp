@@ -303,63 +303,6 @@ void Font::FlushBatch() {
 
 // --- Drawing ---
 
-namespace {
-
-// Appends the quad unless the clip hides it, cut to the clip; the texture coordinates follow
-// the cut linearly between the uncut quad's edges.
-void AddGlyphQuad(std::vector<GlyphQuad>& out, GlyphQuad q, const math::RECTF* clip) {
-    if (clip) {
-        if (q.left > clip->right || q.right < clip->left || q.top > clip->bottom ||
-            q.bottom < clip->top)
-            return;
-        if (!(q.left >= clip->left && q.right <= clip->right && q.top >= clip->top &&
-              q.bottom <= clip->bottom)) {
-            float l = std::max(q.left, clip->left), t = std::max(q.top, clip->top);
-            float r = std::min(q.right, clip->right), b = std::min(q.bottom, clip->bottom);
-            if (!(l < r && t < b)) return;
-            float du = (q.uMax - q.uMin) / (q.right - q.left);
-            float dv = (q.vMax - q.vMin) / (q.bottom - q.top);
-            float u0 = q.uMin + (l - q.left) * du, u1 = q.uMin + (r - q.left) * du;
-            float v0 = q.vMin + (t - q.top) * dv, v1 = q.vMin + (b - q.top) * dv;
-            q = {l, t, r, b, u0, v0, u1, v1};
-        }
-    }
-    out.push_back(q);
-}
-
-}  // namespace
-
-void Font::EmitLine(const TextLine& line, float lineX, float top, const std::string& text,
-                    float size, unsigned flags, const math::RECTF* clip,
-                    std::vector<GlyphQuad>& out) const {
-    float pen = lineX;
-    for (unsigned p = line.begin; p < line.end; ++p) {
-        const Glyph& g = metrics_.glyphs[static_cast<unsigned char>(text[p])];
-        if (text[p] != ' ') {
-            AddGlyphQuad(
-                out,
-                {pen + size * g.xoffset, top + size * g.yoffset, pen + size * (g.xoffset + g.width),
-                 top + size * (g.yoffset + g.height), g.uMin, g.vMin, g.uMax, g.vMax},
-                clip);
-        }
-        pen += size * g.advance;
-    }
-    const float* lc = metrics_.lineCoords;
-    auto decoration = [&](float from, float to) {
-        AddGlyphQuad(out, {lineX, from, lineX + line.width, to, lc[0], lc[1], lc[2], lc[3]}, clip);
-    };
-    float base = top + size;
-    if (flags & TEXT_UNDERLINE) {
-        decoration(base - 0.1f * size, base);
-    } else if (flags & TEXT_DOUBLE_UNDERLINE) {
-        float low = base - 0.2f * size / 3.0f;
-        decoration(low, base);
-        decoration(low - 0.1f * size, base - 0.1f * size);
-    }
-    if (flags & TEXT_OVERLINE) decoration(top, top + 0.1f * size);
-    if (flags & TEXT_STRIKEOUT) decoration(top + 0.5f * size, top + 0.6f * size);
-}
-
 void Font::LayOut(const std::string& text, unsigned begin, unsigned end, float size, unsigned flags,
                   float width, std::vector<TextLine>& lines) const {
     end = std::min<unsigned>(end, static_cast<unsigned>(text.size()));
@@ -373,20 +316,8 @@ void Font::LayOut(const std::string& text, unsigned begin, unsigned end, float s
 void Font::EmitLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,
                      float size, unsigned flags, const math::RECTF* clip,
                      std::vector<GlyphQuad>& out) const {
-    auto lineX = [&](const TextLine& line) {
-        if (flags & TEXT_LEFT) return x;
-        if (flags & TEXT_RIGHT) return x - line.width;
-        return x - line.width / 2;
-    };
-    float top = y;
-    if (!(flags & TEXT_TOP)) {
-        float block = static_cast<float>(lines.size()) * size;
-        top = (flags & TEXT_BOTTOM) ? y - block : y - block / 2;
-    }
-    for (const TextLine& line : lines) {
-        EmitLine(line, lineX(line), top, text, size, flags, clip, out);
-        top += size;
-    }
+    ForEachGlyphQuad(metrics_, x, y, text, lines, size, flags, clip,
+                     [&out](const GlyphQuad& q) { out.push_back(q); });
 }
 
 void Font::DrawLines(float x, float y, const std::string& text, const std::vector<TextLine>& lines,

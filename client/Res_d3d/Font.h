@@ -14,6 +14,7 @@
 #include "Common/Math.h"
 #include "client/Res_d3d/D3dResource.h"
 #include "client/Res_d3d/FontMetrics.h"
+#include "client/Res_d3d/GlyphQuads.h"
 #include "client/Res_d3d/TextureAtlas.h"
 #include "platform/Gpu.h"
 
@@ -23,11 +24,6 @@ inline constexpr unsigned MAX_FONT_QUADS = 2000;
 
 // A glyph's or a line decoration's quad: its screen rectangle and the texture rectangle over it,
 // both already cut by the clip when there is one.
-struct GlyphQuad {
-    float left, top, right, bottom;
-    float uMin, vMin, uMax, vMax;
-};
-
 class Font : public D3dResource {
 public:
     // Reads the descriptor at once, so a broken one fails while the document is read.
@@ -97,8 +93,6 @@ private:
         float x, y, z, u, v;
     };
 
-    void EmitLine(const TextLine& line, float lineX, float top, const std::string& text, float size,
-                  unsigned flags, const math::RECTF* clip, std::vector<GlyphQuad>& out) const;
     static void ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
                                std::string& textureFile);
     static void DecodePage(const std::string& file, std::vector<std::uint32_t>& pixels,
