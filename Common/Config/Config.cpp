@@ -31,10 +31,12 @@ Config::~Config() {
     }
 }
 
-void Config::Add(std::string&& name, ItemPtr item, const char* duplicateMessage) {
-    // try_emplace leaves `name` alone when the key is taken, so the message can still use it.
-    if (!items_.try_emplace(std::move(name), std::move(item)).second)
-        throw err::Error(duplicateMessage + name, {}, 0);
+void Config::Add(std::string_view name, ItemPtr&& item, const char* duplicateMessage) {
+    // The key is made in its node straight from the document, and the tree is descended once;
+    // when the key is taken, the item found there holds the name's bytes for the message.
+    auto [found, added] = items_.emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                                         std::forward_as_tuple(std::move(item)));
+    if (!added) throw err::Error(duplicateMessage + found->first, {}, 0);
 }
 
 void Config::Parse(qen::Reader& reader) {
@@ -43,6 +45,9 @@ void Config::Parse(qen::Reader& reader) {
     // the nesting depth of a document is bounded by memory, not by the call stack.
     std::vector<Config*> open{this};
     const Items::allocator_type pool = items_.get_allocator();
+    // Names and values are seen where they stand in the document; the few that hold escapes or
+    // comments are decoded into these, which keep their storage from item to item.
+    std::string nameBuffer, valueBuffer;
     for (;;) {
         if (open.size() == 1) {
             if (reader.IsEnd()) return;
@@ -52,18 +57,20 @@ void Config::Parse(qen::Reader& reader) {
         }
         Config& section = *open.back();
 
-        std::string name;
-        reader.ReadElement(name);
+        std::string_view name;
+        reader.ReadElement(name, nameBuffer);
         reader.Expect(R::kNoSeparator);
 
         if (reader.TryEquals()) {
             reader.Expect(R::kNoSeparator);
             if (!reader.AtSectionStart()) {
-                std::string value;
-                reader.ReadElement(value);
+                std::string_view value;
+                reader.ReadElement(value, valueBuffer);
                 reader.Expect(R::kNoSeparator);
-                section.Add(std::move(name), boost::allocate_shared<Value>(pool, std::move(value)),
-                            "Nie można dodać wartości o kluczu: ");
+                // Made empty and filled in place: the text is copied once, not moved twice more.
+                auto item = boost::allocate_shared<Value>(pool, std::string());
+                item->data.assign(value);
+                section.Add(name, std::move(item), "Nie można dodać wartości o kluczu: ");
                 continue;
             }
             reader.ReadSectionStart();
@@ -75,16 +82,19 @@ void Config::Parse(qen::Reader& reader) {
                 reader.ReadText(text);
                 reader.ReadSectionEnd();
                 reader.ReadSectionEnd();
-                section.Add(std::move(name), boost::allocate_shared<Text>(pool, std::move(text)),
+                section.Add(name, boost::allocate_shared<Text>(pool, std::move(text)),
                             "Nie można dodać tekstu o kluczu: ");
                 continue;
             }
-            auto list = boost::allocate_shared<List>(pool);
-            section.Add(std::move(name), list, "Nie można dodać wektora o kluczu: ");
+            auto made = boost::allocate_shared<List>(pool);
+            std::vector<std::string>& elements = made->items;
+            section.Add(name, std::move(made), "Nie można dodać wektora o kluczu: ");
             while (!reader.TrySectionEnd()) {
-                std::string element;
-                reader.ReadElement(element);
-                list->items.push_back(std::move(element));
+                std::string_view element;
+                reader.ReadElement(element, valueBuffer);
+                // Lists are short: room for a few spares the first reallocations.
+                if (elements.empty()) elements.reserve(4);
+                elements.emplace_back(element);
             }
             continue;
         }
@@ -92,9 +102,10 @@ void Config::Parse(qen::Reader& reader) {
         reader.Expect(R::kNoSeparator);
         reader.ReadSectionStart();
         reader.Expect(R::kNoSeparator);
-        auto sub = boost::allocate_shared<Config>(pool, pool);
-        section.Add(std::move(name), sub, "Nie można dodać podkonfiguracji o kluczu: ");
-        open.push_back(sub.get());
+        auto made = boost::allocate_shared<Config>(pool, pool);
+        Config* sub = made.get();
+        section.Add(name, std::move(made), "Nie można dodać podkonfiguracji o kluczu: ");
+        open.push_back(sub);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/Config/ItemPool.h"
@@ -81,7 +82,7 @@ public:
 
 private:
     void Parse(qen::Reader& reader);
-    void Add(std::string&& name, ItemPtr item, const char* duplicateMessage);
+    void Add(std::string_view name, ItemPtr&& item, const char* duplicateMessage);
 
     Items items_;
 };

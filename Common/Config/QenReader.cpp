@@ -1,7 +1,9 @@
 // The QEN2 document reader.
 #include "Common/Config/QenReader.h"
 
-#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qen {
 
@@ -21,30 +23,67 @@ int HexValue(int c) {
     return -1;
 }
 
-// The bytes that end a run of plain text, per kind of text. A plain byte is always taken as it
-// is, so the scanning loops copy a whole run at once and look at the byte after it one by one.
-enum ByteClass : std::uint8_t {
-    kWordStop = 0x01,    // blanks, line ends, separators, marks, quotes and braces
-    kQuotedStop = 0x02,  // the closing quote, and a brace that may open an escape or comment
-    kTextStop = 0x04,    // the braces
+// Sets of bytes the scanning loops stop at (or pass over). A run of bytes outside a set is found
+// sixteen bytes at a time where SSE2 is there, so its length comes from a bit mask rather than
+// from a branch per byte; the last bytes of the document are looked at one by one.
+template <char... Bytes>
+struct ByteSet {
+    static bool Has(char c) { return ((c == Bytes) || ...); }
+#if defined(__SSE2__)
+    // Bit i set when byte i of the sixteen at `p` belongs to the set.
+    static unsigned Bits(const char* p) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Bytes)))), ...);
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    }
+#endif
 };
 
-constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
-    std::array<std::uint8_t, 256> classes{};
-    for (unsigned char c : std::string_view(" \t\r\n,;=}{\""))
-        classes[c] |= kWordStop;
-    classes['"'] |= kQuotedStop;
-    classes['{'] |= kQuotedStop | kTextStop;
-    classes['}'] |= kTextStop;
-    return classes;
+using WordStops = ByteSet<' ', '\t', '\r', '\n', ',', ';', '=', '}', '{', '"'>;
+// The closing quote, and a brace that may open an escape or comment.
+using QuotedStops = ByteSet<'"', '{'>;
+using TextStops = ByteSet<'{', '}'>;
+using Blanks = ByteSet<' ', '\t'>;
+using LineEnds = ByteSet<'\r', '\n'>;
+
+// The end of the run from `at` of bytes outside `Stops`.
+template <class Stops>
+std::size_t RunEnd(const char* data, std::size_t at, std::size_t size) {
+#if defined(__SSE2__)
+    for (; at + 16 <= size; at += 16)
+        if (unsigned bits = Stops::Bits(data + at)) return at + __builtin_ctz(bits);
+#endif
+    while (at < size && !Stops::Has(data[at]))
+        ++at;
+    return at;
 }
 
-constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+// The end of the run from `at` of blanks; `lineEnds` also passes line ends and tells whether one
+// was among them.
+template <bool kLineEnds>
+std::size_t BlanksEnd(const char* data, std::size_t at, std::size_t size, bool& lineEnd) {
+#if defined(__SSE2__)
+    for (; at + 16 <= size; at += 16) {
+        unsigned lineEnds = kLineEnds ? LineEnds::Bits(data + at) : 0;
+        unsigned others = ~(Blanks::Bits(data + at) | lineEnds) & 0xFFFF;
+        unsigned run = others ? __builtin_ctz(others) : 16;
+        if (lineEnds & ((1u << run) - 1)) lineEnd = true;
+        if (run < 16) return at + run;
+    }
+#endif
+    for (; at < size; ++at) {
+        if (Blanks::Has(data[at])) continue;
+        if (!kLineEnds || !LineEnds::Has(data[at])) break;
+        lineEnd = true;
+    }
+    return at;
+}
 
 }  // namespace
 
 Reader::Reader(std::string_view document) : document_(document) {
-    SkipBlanks(true);
+    SkipBlanks();
 }
 
 void Reader::Raise(int type, std::size_t index, const std::string& message) const {
@@ -63,13 +102,6 @@ Reader::Char Reader::PeekAtBrace(std::size_t at) const {
     }
     if (at >= document_.size()) return {kEndOfDocument, document_.size()};
     return {static_cast<unsigned char>(document_[at]), at};
-}
-
-std::size_t Reader::RunEnd(std::size_t at, std::uint8_t stops) const {
-    const std::size_t size = document_.size();
-    while (at < size && !(kByteClasses[static_cast<unsigned char>(document_[at])] & stops))
-        ++at;
-    return at;
 }
 
 bool Reader::IsEscapeStart(const Char& c) const {
@@ -96,35 +128,47 @@ std::size_t Reader::ReadEscape(std::size_t at, char& out) const {
     return close.at + 1;
 }
 
-void Reader::SkipBlanks(bool lineEnds) {
+void Reader::SkipBlanks() {
     const char* data = document_.data();
     const std::size_t size = document_.size();
     std::size_t at = position_;
-    while (at < size) {
-        char ch = data[at];
-        if (ch == ' ' || ch == '\t') {
-            ++at;
-        } else if (lineEnds && (ch == '\r' || ch == '\n')) {
-            newlineSeen_ = true;
-            ++at;
-        } else if (ch == '{') {
-            // Comments are passed only together with the blank, line end or document end
-            // after them: before anything else the position stays at the first comment.
-            Char c = PeekAtBrace(at);
-            if (c.at == at ||
-                !(c.ch == kEndOfDocument || IsBlank(c.ch) || (lineEnds && IsLineEnd(c.ch))))
-                break;
-            at = c.at;
-        } else {
-            break;
-        }
+    bool lineEnd = false;
+    for (;;) {
+        at = BlanksEnd<true>(data, at, size, lineEnd);
+        if (!OpensComment(at)) break;
+        // Comments are passed only together with the blank, line end or document end after
+        // them: before anything else the position stays at the first comment.
+        Char c = PeekAtBrace(at);
+        if (c.at == at || !(c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch))) break;
+        at = c.at;
     }
+    if (lineEnd) newlineSeen_ = true;
     position_ = at;
 }
 
 void Reader::Finish() {
     tokenEnd_ = position_;
-    // Blanks (and comments among them) up to a separator that belongs to the token, if any.
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
+    // Blanks up to a separator that belongs to the token, if any. A comment among them may have
+    // more blanks after it, which FinishAtBrace sorts out.
+    bool unused = false;
+    std::size_t afterBlanks = BlanksEnd<false>(data, position_, size, unused);
+    if (OpensComment(afterBlanks)) return FinishAtBrace();
+    if (afterBlanks < size && (data[afterBlanks] == ',' || data[afterBlanks] == ';')) {
+        separator_ = data[afterBlanks] == ',' ? 1 : 2;
+        position_ = afterBlanks + 1;
+    } else {
+        // The blanks just passed would be passed again from the token's end.
+        separator_ = 0;
+        position_ = afterBlanks;
+    }
+    newlineSeen_ = false;
+    SkipBlanks();
+}
+
+void Reader::FinishAtBrace() {
+    // As Finish, with every byte read through Peek so that comments among the blanks vanish.
     std::size_t afterBlanks = position_;
     Char c = Peek(afterBlanks);
     while (IsBlank(c.ch)) {
@@ -135,34 +179,44 @@ void Reader::Finish() {
         separator_ = c.ch == ',' ? 1 : 2;
         position_ = c.at + 1;
     } else {
-        // The blanks just passed would be passed again from the token's end.
         separator_ = 0;
         position_ = afterBlanks;
     }
     newlineSeen_ = false;
-    SkipBlanks(true);
+    SkipBlanks();
 }
 
-bool Reader::TryReadQuoted(std::string& out) {
+bool Reader::TryReadQuoted(std::string_view& out, std::string& buffer) {
     Char c = Peek(position_);
     if (c.ch != '"') return false;
-    std::string text;
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
     std::size_t at = c.at + 1;
-    for (;;) {
-        std::size_t runEnd = RunEnd(at, kQuotedStop);
-        text.append(document_.data() + at, runEnd - at);
+    std::size_t runEnd = RunEnd<QuotedStops>(data, at, size);
+    if (runEnd < size && data[runEnd] == '"') {
+        // Nothing to decode: the element is the text between the quotes as it stands.
+        out = document_.substr(at, runEnd - at);
+        c = {'"', runEnd};
+    } else {
+        buffer.assign(data + at, runEnd - at);
         at = runEnd;
-        c = Peek(at);
-        if (c.ch == kEndOfDocument) Raise(0, document_.size());
-        if (c.ch == '"') break;
-        if (IsEscapeStart(c)) {
-            char decoded;
-            at = ReadEscape(c.at, decoded);
-            text += decoded;
-        } else {
-            text += static_cast<char>(c.ch);
-            at = c.at + 1;
+        for (;;) {
+            c = Peek(at);
+            if (c.ch == kEndOfDocument) Raise(0, size);
+            if (c.ch == '"') break;
+            if (IsEscapeStart(c)) {
+                char decoded;
+                at = ReadEscape(c.at, decoded);
+                buffer += decoded;
+            } else {
+                buffer += static_cast<char>(c.ch);
+                at = c.at + 1;
+            }
+            runEnd = RunEnd<QuotedStops>(data, at, size);
+            buffer.append(data + at, runEnd - at);
+            at = runEnd;
         }
+        out = buffer;
     }
     std::size_t afterQuote = c.at + 1;
     Char next = Peek(afterQuote);
@@ -170,27 +224,24 @@ bool Reader::TryReadQuoted(std::string& out) {
                      next.ch == ',' || next.ch == ';' || next.ch == '=' || next.ch == '}' ||
                      IsSectionStart(next);
     if (!separated) Raise(2, afterQuote);
-    out = std::move(text);
     position_ = afterQuote;
     return true;
 }
 
-bool Reader::TryReadWord(std::string& out) {
+bool Reader::TryReadWord(std::string_view& out, std::string& buffer) {
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
     // Most words are one plain run ended by a blank, a line end, a separator or a mark.
-    std::size_t plainEnd = RunEnd(position_, kWordStop);
-    if (plainEnd == document_.size() ||
-        (document_[plainEnd] != '{' && document_[plainEnd] != '"')) {
+    std::size_t plainEnd = RunEnd<WordStops>(data, position_, size);
+    if (plainEnd == size || (data[plainEnd] != '{' && data[plainEnd] != '"')) {
         if (plainEnd == position_) return false;
-        out.assign(document_.data() + position_, plainEnd - position_);
+        out = document_.substr(position_, plainEnd - position_);
         position_ = plainEnd;
         return true;
     }
-    std::string text;
-    std::size_t at = position_;
+    buffer.assign(data + position_, plainEnd - position_);
+    std::size_t at = plainEnd;
     for (;;) {
-        std::size_t runEnd = RunEnd(at, kWordStop);
-        text.append(document_.data() + at, runEnd - at);
-        at = runEnd;
         Char c = Peek(at);
         if (c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch) || c.ch == ',' ||
             c.ch == ';' || c.ch == '=' || c.ch == '}' || IsSectionStart(c))
@@ -199,20 +250,35 @@ bool Reader::TryReadWord(std::string& out) {
         if (IsEscapeStart(c)) {
             char decoded;
             at = ReadEscape(c.at, decoded);
-            text += decoded;
+            buffer += decoded;
         } else {
-            text += static_cast<char>(c.ch);
+            buffer += static_cast<char>(c.ch);
             at = c.at + 1;
         }
+        std::size_t runEnd = RunEnd<WordStops>(data, at, size);
+        buffer.append(data + at, runEnd - at);
+        at = runEnd;
     }
-    if (text.empty() && at == position_) return false;
-    out = std::move(text);
+    if (buffer.empty() && at == position_) return false;
+    out = buffer;
     position_ = at;
     return true;
 }
 
-bool Reader::TryReadElement(std::string& out) {
-    if (TryReadQuoted(out) || TryReadWord(out)) {
+bool Reader::TryReadElement(std::string_view& out, std::string& buffer) {
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
+    // Most elements are one plain run ended by a blank, a line end, a separator or a mark.
+    if (position_ < size && !WordStops::Has(data[position_])) {
+        std::size_t plainEnd = RunEnd<WordStops>(data, position_ + 1, size);
+        if (plainEnd == size || (data[plainEnd] != '{' && data[plainEnd] != '"')) {
+            out = document_.substr(position_, plainEnd - position_);
+            position_ = plainEnd;
+            Finish();
+            return true;
+        }
+    }
+    if (TryReadQuoted(out, buffer) || TryReadWord(out, buffer)) {
         Finish();
         return true;
     }
@@ -220,8 +286,20 @@ bool Reader::TryReadElement(std::string& out) {
     while (IsBlank(c.ch))
         c = Peek(c.at + 1);
     if (c.ch != ',' && c.ch != ';') return false;
-    out.clear();
+    out = {};
     Finish();
+    return true;
+}
+
+void Reader::ReadElement(std::string_view& out, std::string& buffer) {
+    if (!TryReadElement(out, buffer)) RaiseError("Oczekiwany element.");
+}
+
+bool Reader::TryReadElement(std::string& out) {
+    std::string buffer;
+    std::string_view element;
+    if (!TryReadElement(element, buffer)) return false;
+    out.assign(element);
     return true;
 }
 
@@ -272,7 +350,7 @@ void Reader::ReadText(std::string& out) {
     std::string text;
     std::size_t at = tokenEnd_;
     for (;;) {
-        std::size_t runEnd = RunEnd(at, kTextStop);
+        std::size_t runEnd = RunEnd<TextStops>(document_.data(), at, document_.size());
         text.append(document_.data() + at, runEnd - at);
         at = runEnd;
         Char c = Peek(at);

@@ -44,6 +44,11 @@ public:
 
     bool TryReadElement(std::string& out);
     void ReadElement(std::string& out);
+    // As above without a copy: `out` shows the element where it stands in the document, or, when
+    // it is quoted with escapes or comments inside or is a word holding them, its decoded text in
+    // `buffer`. Either stays valid while the document and `buffer` do and are not changed.
+    bool TryReadElement(std::string_view& out, std::string& buffer);
+    void ReadElement(std::string_view& out, std::string& buffer);
     bool TryReadAttribute(std::string& name, std::string& value);
     bool TryEquals();
     void ReadEquals();
@@ -86,18 +91,22 @@ private:
         return PeekAtBrace(at);
     }
     Char PeekAtBrace(std::size_t at) const;
-    // The end of the run of bytes from `at` that are none of `stops` (a ByteClass mask).
-    std::size_t RunEnd(std::size_t at, std::uint8_t stops) const;
+    bool OpensComment(std::size_t at) const {
+        return at + 1 < document_.size() && document_[at] == '{' && document_[at + 1] == '/';
+    }
     bool IsEscapeStart(const Char& c) const;
     bool IsSectionStart(const Char& c) const;
     // Decodes the escape whose '{' is at `at`; returns the offset after its '}'.
     std::size_t ReadEscape(std::size_t at, char& out) const;
-    bool TryReadQuoted(std::string& out);
-    bool TryReadWord(std::string& out);
+    bool TryReadQuoted(std::string_view& out, std::string& buffer);
+    bool TryReadWord(std::string_view& out, std::string& buffer);
     // Raises the first expectation of `flags` that is not met.
     void RaiseExpected(std::uint32_t flags) const;
+    // Sets tokenEnd, takes a separator that belongs to the token and passes the blanks, line
+    // ends and comments after it.
     void Finish();
-    void SkipBlanks(bool lineEnds);
+    void FinishAtBrace();
+    void SkipBlanks();
     [[noreturn]] void Raise(int type, std::size_t index, const std::string& message = {}) const;
 
     std::string_view document_;
