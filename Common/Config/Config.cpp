@@ -1,7 +1,8 @@
 // The configuration tree: grammar over the QEN2 reader, loading with error context, lookups.
 #include "Common/Config/Config.h"
 
-#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,39 @@
 #include "Common/Stream/Stream.h"
 
 namespace config {
+
+namespace {
+
+// Releases an item made by MakeItem. The pool outlives the call: the count block's allocator
+// holds a reference to it until the count block itself is gone.
+template <class T>
+struct PoolDelete {
+    detail::ItemPool* pool;
+    void operator()(T* item) const noexcept {
+        item->~T();
+        pool->Deallocate(item, sizeof(T));
+    }
+};
+
+// An item and its shared count, both from the tree's pool. boost::allocate_shared would put
+// them in one block, but it hands its pointer out through a copy, a locked increment and
+// decrement per item; two blocks from the pool take no more room and no locked operation.
+template <class T, class... Args>
+boost::shared_ptr<T> MakeItem(const Config::Items::allocator_type& allocator, Args&&... args) {
+    detail::ItemPool* pool = allocator.Pool();
+    void* memory = pool->Allocate(sizeof(T));
+    T* item;
+    try {
+        item = new (memory) T(std::forward<Args>(args)...);
+    } catch (...) {
+        pool->Deallocate(memory, sizeof(T));
+        throw;
+    }
+    // Should the count block fail, boost releases the item through the deleter.
+    return boost::shared_ptr<T>(item, PoolDelete<T>{pool}, detail::PoolAllocator<T>(allocator));
+}
+
+}  // namespace
 
 Config::~Config() {
     // Sections that only this tree holds are emptied into `pending` before they die, so each
@@ -68,7 +102,7 @@ void Config::Parse(qen::Reader& reader) {
                 reader.ReadElement(value, valueBuffer);
                 reader.Expect(R::kNoSeparator);
                 // Made empty and filled in place: the text is copied once, not moved twice more.
-                auto item = boost::allocate_shared<Value>(pool, std::string());
+                auto item = MakeItem<Value>(pool, std::string());
                 item->data.assign(value);
                 section.Add(name, std::move(item), "Nie można dodać wartości o kluczu: ");
                 continue;
@@ -82,11 +116,11 @@ void Config::Parse(qen::Reader& reader) {
                 reader.ReadText(text);
                 reader.ReadSectionEnd();
                 reader.ReadSectionEnd();
-                section.Add(name, boost::allocate_shared<Text>(pool, std::move(text)),
+                section.Add(name, MakeItem<Text>(pool, std::move(text)),
                             "Nie można dodać tekstu o kluczu: ");
                 continue;
             }
-            auto made = boost::allocate_shared<List>(pool);
+            auto made = MakeItem<List>(pool);
             std::vector<std::string>& elements = made->items;
             section.Add(name, std::move(made), "Nie można dodać wektora o kluczu: ");
             while (!reader.TrySectionEnd()) {
@@ -102,7 +136,7 @@ void Config::Parse(qen::Reader& reader) {
         reader.Expect(R::kNoSeparator);
         reader.ReadSectionStart();
         reader.Expect(R::kNoSeparator);
-        auto made = boost::allocate_shared<Config>(pool, pool);
+        auto made = MakeItem<Config>(pool, pool);
         Config* sub = made.get();
         section.Add(name, std::move(made), "Nie można dodać podkonfiguracji o kluczu: ");
         open.push_back(sub);

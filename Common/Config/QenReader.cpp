@@ -1,9 +1,7 @@
 // The QEN2 document reader.
 #include "Common/Config/QenReader.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <array>
 
 namespace qen {
 
@@ -23,60 +21,52 @@ int HexValue(int c) {
     return -1;
 }
 
-// Sets of bytes the scanning loops stop at (or pass over). A run of bytes outside a set is found
-// sixteen bytes at a time where SSE2 is there, so its length comes from a bit mask rather than
-// from a branch per byte; the last bytes of the document are looked at one by one.
-template <char... Bytes>
-struct ByteSet {
-    static bool Has(char c) { return ((c == Bytes) || ...); }
-#if defined(__SSE2__)
-    // Bit i set when byte i of the sixteen at `p` belongs to the set.
-    static unsigned Bits(const char* p) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits = _mm_setzero_si128();
-        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Bytes)))), ...);
-        return static_cast<unsigned>(_mm_movemask_epi8(hits));
-    }
-#endif
+// What each byte is to the scanning loops. Runs of plain bytes are passed with one table look-up
+// per byte and copied (or shown) at once; only the byte that ends a run is looked at closely.
+enum ByteClass : std::uint8_t {
+    kWordStop = 0x01,    // blanks, line ends, separators, marks, quotes and braces
+    kQuotedStop = 0x02,  // the closing quote, and a brace that may open an escape or comment
+    kTextStop = 0x04,    // the braces
+    kBlankByte = 0x08,   // space and tab
+    kLineEndByte = 0x10,
 };
 
-using WordStops = ByteSet<' ', '\t', '\r', '\n', ',', ';', '=', '}', '{', '"'>;
-// The closing quote, and a brace that may open an escape or comment.
-using QuotedStops = ByteSet<'"', '{'>;
-using TextStops = ByteSet<'{', '}'>;
-using Blanks = ByteSet<' ', '\t'>;
-using LineEnds = ByteSet<'\r', '\n'>;
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (unsigned char c : std::string_view(" \t\r\n,;=}{\""))
+        classes[c] |= kWordStop;
+    classes['"'] |= kQuotedStop;
+    classes['{'] |= kQuotedStop | kTextStop;
+    classes['}'] |= kTextStop;
+    classes[' '] |= kBlankByte;
+    classes['\t'] |= kBlankByte;
+    classes['\r'] |= kLineEndByte;
+    classes['\n'] |= kLineEndByte;
+    return classes;
+}
 
-// The end of the run from `at` of bytes outside `Stops`.
-template <class Stops>
-std::size_t RunEnd(const char* data, std::size_t at, std::size_t size) {
-#if defined(__SSE2__)
-    for (; at + 16 <= size; at += 16)
-        if (unsigned bits = Stops::Bits(data + at)) return at + __builtin_ctz(bits);
-#endif
-    while (at < size && !Stops::Has(data[at]))
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+
+std::uint8_t ClassOf(char c) {
+    return kByteClasses[static_cast<unsigned char>(c)];
+}
+
+// The end of the run from `at` of bytes of none of the classes `stops`.
+std::size_t RunEnd(const char* data, std::size_t at, std::size_t size, std::uint8_t stops) {
+    while (at < size && !(ClassOf(data[at]) & stops))
         ++at;
     return at;
 }
 
-// The end of the run from `at` of blanks; `lineEnds` also passes line ends and tells whether one
-// was among them.
-template <bool kLineEnds>
-std::size_t BlanksEnd(const char* data, std::size_t at, std::size_t size, bool& lineEnd) {
-#if defined(__SSE2__)
-    for (; at + 16 <= size; at += 16) {
-        unsigned lineEnds = kLineEnds ? LineEnds::Bits(data + at) : 0;
-        unsigned others = ~(Blanks::Bits(data + at) | lineEnds) & 0xFFFF;
-        unsigned run = others ? __builtin_ctz(others) : 16;
-        if (lineEnds & ((1u << run) - 1)) lineEnd = true;
-        if (run < 16) return at + run;
-    }
-#endif
+// The end of the run from `at` of blanks and line ends; `lineEnd` is set when one was among them.
+std::size_t SpacesEnd(const char* data, std::size_t at, std::size_t size, bool& lineEnd) {
+    std::uint8_t passed = 0;
     for (; at < size; ++at) {
-        if (Blanks::Has(data[at])) continue;
-        if (!kLineEnds || !LineEnds::Has(data[at])) break;
-        lineEnd = true;
+        std::uint8_t c = ClassOf(data[at]);
+        if (!(c & (kBlankByte | kLineEndByte))) break;
+        passed |= c;
     }
+    if (passed & kLineEndByte) lineEnd = true;
     return at;
 }
 
@@ -134,7 +124,7 @@ void Reader::SkipBlanks() {
     std::size_t at = position_;
     bool lineEnd = false;
     for (;;) {
-        at = BlanksEnd<true>(data, at, size, lineEnd);
+        at = SpacesEnd(data, at, size, lineEnd);
         if (!OpensComment(at)) break;
         // Comments are passed only together with the blank, line end or document end after
         // them: before anything else the position stays at the first comment.
@@ -147,24 +137,27 @@ void Reader::SkipBlanks() {
 }
 
 void Reader::Finish() {
-    tokenEnd_ = position_;
     const char* data = document_.data();
     const std::size_t size = document_.size();
-    // Blanks up to a separator that belongs to the token, if any. A comment among them may have
-    // more blanks after it, which FinishAtBrace sorts out.
-    bool unused = false;
-    std::size_t afterBlanks = BlanksEnd<false>(data, position_, size, unused);
-    if (OpensComment(afterBlanks)) return FinishAtBrace();
-    if (afterBlanks < size && (data[afterBlanks] == ',' || data[afterBlanks] == ';')) {
-        separator_ = data[afterBlanks] == ',' ? 1 : 2;
-        position_ = afterBlanks + 1;
-    } else {
-        // The blanks just passed would be passed again from the token's end.
-        separator_ = 0;
-        position_ = afterBlanks;
+    tokenEnd_ = position_;
+    // One pass over the blanks and line ends after the token. A separator belongs to the token
+    // when only blanks stand before it; it is passed, and so are the blanks and line ends after
+    // it. A comment right after the blanks may have more blanks after it, which FinishAtBrace
+    // sorts out; one after a line end is SkipBlanks' business.
+    bool lineEnd = false;
+    std::size_t at = SpacesEnd(data, position_, size, lineEnd);
+    separator_ = 0;
+    if (!lineEnd && at < size) {
+        if (data[at] == ',' || data[at] == ';') {
+            separator_ = data[at] == ',' ? 1 : 2;
+            at = SpacesEnd(data, at + 1, size, lineEnd);
+        } else if (OpensComment(at)) {
+            return FinishAtBrace();
+        }
     }
-    newlineSeen_ = false;
-    SkipBlanks();
+    newlineSeen_ = lineEnd;
+    position_ = at;
+    if (OpensComment(at)) SkipBlanks();
 }
 
 void Reader::FinishAtBrace() {
@@ -192,7 +185,7 @@ bool Reader::TryReadQuoted(std::string_view& out, std::string& buffer) {
     const char* data = document_.data();
     const std::size_t size = document_.size();
     std::size_t at = c.at + 1;
-    std::size_t runEnd = RunEnd<QuotedStops>(data, at, size);
+    std::size_t runEnd = RunEnd(data, at, size, kQuotedStop);
     if (runEnd < size && data[runEnd] == '"') {
         // Nothing to decode: the element is the text between the quotes as it stands.
         out = document_.substr(at, runEnd - at);
@@ -212,7 +205,7 @@ bool Reader::TryReadQuoted(std::string_view& out, std::string& buffer) {
                 buffer += static_cast<char>(c.ch);
                 at = c.at + 1;
             }
-            runEnd = RunEnd<QuotedStops>(data, at, size);
+            runEnd = RunEnd(data, at, size, kQuotedStop);
             buffer.append(data + at, runEnd - at);
             at = runEnd;
         }
@@ -232,7 +225,7 @@ bool Reader::TryReadWord(std::string_view& out, std::string& buffer) {
     const char* data = document_.data();
     const std::size_t size = document_.size();
     // Most words are one plain run ended by a blank, a line end, a separator or a mark.
-    std::size_t plainEnd = RunEnd<WordStops>(data, position_, size);
+    std::size_t plainEnd = RunEnd(data, position_, size, kWordStop);
     if (plainEnd == size || (data[plainEnd] != '{' && data[plainEnd] != '"')) {
         if (plainEnd == position_) return false;
         out = document_.substr(position_, plainEnd - position_);
@@ -255,7 +248,7 @@ bool Reader::TryReadWord(std::string_view& out, std::string& buffer) {
             buffer += static_cast<char>(c.ch);
             at = c.at + 1;
         }
-        std::size_t runEnd = RunEnd<WordStops>(data, at, size);
+        std::size_t runEnd = RunEnd(data, at, size, kWordStop);
         buffer.append(data + at, runEnd - at);
         at = runEnd;
     }
@@ -269,8 +262,8 @@ bool Reader::TryReadElement(std::string_view& out, std::string& buffer) {
     const char* data = document_.data();
     const std::size_t size = document_.size();
     // Most elements are one plain run ended by a blank, a line end, a separator or a mark.
-    if (position_ < size && !WordStops::Has(data[position_])) {
-        std::size_t plainEnd = RunEnd<WordStops>(data, position_ + 1, size);
+    if (position_ < size && !(ClassOf(data[position_]) & kWordStop)) {
+        std::size_t plainEnd = RunEnd(data, position_ + 1, size, kWordStop);
         if (plainEnd == size || (data[plainEnd] != '{' && data[plainEnd] != '"')) {
             out = document_.substr(position_, plainEnd - position_);
             position_ = plainEnd;
@@ -350,7 +343,7 @@ void Reader::ReadText(std::string& out) {
     std::string text;
     std::size_t at = tokenEnd_;
     for (;;) {
-        std::size_t runEnd = RunEnd<TextStops>(document_.data(), at, document_.size());
+        std::size_t runEnd = RunEnd(document_.data(), at, document_.size(), kTextStop);
         text.append(document_.data() + at, runEnd - at);
         at = runEnd;
         Char c = Peek(at);
