@@ -2,6 +2,7 @@
 #include "Common/Config/Config.h"
 
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -51,17 +52,21 @@ Config::~Config() {
     // destructor below finds nothing nested to release. Items shared with a caller are merely
     // let go; their owner releases them later the same way.
     std::vector<ItemPtr> pending;
-    auto release = [&pending](Items& items) {
+    auto release = [&pending](Config& section) {
+        Items& items = section.items_;
+        if (section.spanEnd_)
+            for (const char* line = section.spanBegin_; line < section.spanEnd_; line += 64)
+                __builtin_prefetch(line);
         for (auto& entry : items)
             if (entry.second.use_count() == 1 && entry.second->AsSection())
                 pending.push_back(std::move(entry.second));
         items.clear();
     };
-    release(items_);
+    release(*this);
     while (!pending.empty()) {
         ItemPtr section = std::move(pending.back());
         pending.pop_back();
-        release(section->AsSection()->items_);
+        release(*section->AsSection());
     }
 }
 
@@ -86,6 +91,12 @@ void Config::Parse(qen::Reader& reader) {
         if (open.size() == 1) {
             if (reader.IsEnd()) return;
         } else if (reader.TrySectionEnd()) {
+            // A new chunk begun meanwhile may lie anywhere: then there is no one run to name.
+            Config& done = *open.back();
+            const char* end = pool.Pool()->Cursor();
+            auto begin = reinterpret_cast<std::uintptr_t>(done.spanBegin_);
+            auto at = reinterpret_cast<std::uintptr_t>(end);
+            if (at >= begin && at - begin <= kLargestSpan) done.spanEnd_ = end;
             open.pop_back();
             continue;
         }
@@ -139,6 +150,7 @@ void Config::Parse(qen::Reader& reader) {
         auto made = MakeItem<Config>(pool, pool);
         Config* sub = made.get();
         section.Add(name, std::move(made), "Nie można dodać podkonfiguracji o kluczu: ");
+        sub->spanBegin_ = pool.Pool()->Cursor();
         open.push_back(sub);
     }
 }

@@ -85,6 +85,13 @@ private:
     void Add(std::string_view name, ItemPtr&& item, const char* duplicateMessage);
 
     Items items_;
+    // The pool memory the section's content was read into, nested sections' content included,
+    // when it is one run of no more than kLargestSpan bytes; else empty. Only a hint for
+    // releasing the section: the whole run is asked for at once instead of line by line as the
+    // walk over the items reaches it.
+    static constexpr std::size_t kLargestSpan = 64 * 1024;
+    const char* spanBegin_ = nullptr;
+    const char* spanEnd_ = nullptr;
 };
 
 }  // namespace config

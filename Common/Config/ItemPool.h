@@ -55,6 +55,11 @@ public:
         return AllocateSlow(bytes);
     }
     void Deallocate(void* block, std::size_t bytes) noexcept;
+    // Where the next block carved from the current chunk would start. Blocks made one after
+    // another lie between two readings of it, unless a new chunk was begun in between.
+    const char* Cursor() const noexcept {
+        return cursor_;
+    }
 
     // Blocks up to this size come from the pool (in steps of kGrain); larger ones do not.
     static constexpr std::size_t kGrain = 16;
