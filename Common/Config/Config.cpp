@@ -3,6 +3,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -52,11 +53,18 @@ Config::~Config() {
     // destructor below finds nothing nested to release. Items shared with a caller are merely
     // let go; their owner releases them later the same way.
     std::vector<ItemPtr> pending;
-    auto release = [&pending](Config& section) {
+    // The run last asked for: nested sections' runs lie within their parent's.
+    const char* askedBegin = nullptr;
+    const char* askedEnd = nullptr;
+    auto release = [&](Config& section) {
         Items& items = section.items_;
-        if (section.spanEnd_)
+        if (section.spanEnd_ && !(std::less_equal<>()(askedBegin, section.spanBegin_) &&
+                                  std::less_equal<>()(section.spanEnd_, askedEnd))) {
             for (const char* line = section.spanBegin_; line < section.spanEnd_; line += 64)
                 __builtin_prefetch(line);
+            askedBegin = section.spanBegin_;
+            askedEnd = section.spanEnd_;
+        }
         for (auto& entry : items)
             if (entry.second.use_count() == 1 && entry.second->AsSection())
                 pending.push_back(std::move(entry.second));
@@ -181,12 +189,12 @@ void Config::LoadFromFile(const std::string& fileName) {
 }
 
 Config::ItemPtr Config::GetItem(const std::string& path) const {
-    // Walks down one section per '/', without recursion or copies of the rest of the path.
+    // Walks down one section per '/', without recursion or copies of the path's parts.
     const Config* section = this;
     std::string_view rest = path;
     for (;;) {
         std::size_t slash = rest.find('/');
-        auto it = section->items_.find(std::string(rest.substr(0, slash)));
+        auto it = section->items_.find(rest.substr(0, slash));
         if (it == section->items_.end()) return ItemPtr();
         if (slash == std::string_view::npos) return it->second;
         section = dynamic_cast<const Config*>(it->second.get());

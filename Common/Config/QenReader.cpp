@@ -94,14 +94,6 @@ Reader::Char Reader::PeekAtBrace(std::size_t at) const {
     return {static_cast<unsigned char>(document_[at]), at};
 }
 
-bool Reader::IsEscapeStart(const Char& c) const {
-    return c.ch == '{' && Peek(c.at + 1).ch == '\\';
-}
-
-bool Reader::IsSectionStart(const Char& c) const {
-    return c.ch == '{' && Peek(c.at + 1).ch != '\\';
-}
-
 std::size_t Reader::ReadEscape(std::size_t at, char& out) const {
     Char backslash = Peek(at + 1);
     Char first = Peek(backslash.at + 1);
@@ -308,9 +300,9 @@ bool Reader::TryReadAttribute(std::string& name, std::string& value) {
     return ok;
 }
 
-bool Reader::TryEquals() {
+bool Reader::TryMarkAtBrace(char mark) {
     Char c = Peek(position_);
-    if (c.ch != '=') return false;
+    if (c.ch != mark) return false;
     position_ = c.at + 1;
     Finish();
     return true;
@@ -325,14 +317,6 @@ void Reader::ReadSectionStart() {
     if (!IsSectionStart(c)) RaiseError("Oczekiwane rozpoczecie sekcji '{'.");
     position_ = c.at + 1;
     Finish();
-}
-
-bool Reader::TrySectionEnd() {
-    Char c = Peek(position_);
-    if (c.ch != '}') return false;
-    position_ = c.at + 1;
-    Finish();
-    return true;
 }
 
 void Reader::ReadSectionEnd() {

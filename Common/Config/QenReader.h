@@ -50,12 +50,15 @@ public:
     bool TryReadElement(std::string_view& out, std::string& buffer);
     void ReadElement(std::string_view& out, std::string& buffer);
     bool TryReadAttribute(std::string& name, std::string& value);
-    bool TryEquals();
+    bool TryEquals() { return TryMark('='); }
     void ReadEquals();
     // True when a section start ('{' not opening an escape) stands next.
-    bool AtSectionStart() const { return IsSectionStart(Peek(position_)); }
+    bool AtSectionStart() const {
+        if (position_ < document_.size() && document_[position_] != '{') return false;
+        return IsSectionStart(Peek(position_));
+    }
     void ReadSectionStart();
-    bool TrySectionEnd();
+    bool TrySectionEnd() { return TryMark('}'); }
     void ReadSectionEnd();
     // The raw text from just after the last element or mark to the first unescaped '{' or '}',
     // blanks and line ends kept, escapes decoded, comments removed.
@@ -94,8 +97,20 @@ private:
     bool OpensComment(std::size_t at) const {
         return at + 1 < document_.size() && document_[at] == '{' && document_[at + 1] == '/';
     }
-    bool IsEscapeStart(const Char& c) const;
-    bool IsSectionStart(const Char& c) const;
+    bool IsEscapeStart(const Char& c) const { return c.ch == '{' && Peek(c.at + 1).ch == '\\'; }
+    bool IsSectionStart(const Char& c) const { return c.ch == '{' && Peek(c.at + 1).ch != '\\'; }
+    // Takes `mark` ('=' or '}') when it stands next. Marks are read between every two elements,
+    // so the usual case, no comment before the mark, is answered here.
+    bool TryMark(char mark) {
+        if (position_ < document_.size() && document_[position_] != '{') {
+            if (document_[position_] != mark) return false;
+            ++position_;
+            Finish();
+            return true;
+        }
+        return TryMarkAtBrace(mark);
+    }
+    bool TryMarkAtBrace(char mark);
     // Decodes the escape whose '{' is at `at`; returns the offset after its '}'.
     std::size_t ReadEscape(std::size_t at, char& out) const;
     bool TryReadQuoted(std::string_view& out, std::string& buffer);
