@@ -46,6 +46,12 @@ boost::shared_ptr<T> MakeItem(const Config::Items::allocator_type& allocator, Ar
     return boost::shared_ptr<T>(item, PoolDelete<T>{pool}, detail::PoolAllocator<T>(allocator));
 }
 
+[[noreturn]] void RaiseConversionError(const std::string& path, const char* typeName) {
+    throw err::Error("Nie można odczytać danych z konfiguracji spod ściezki: \"" + path +
+                         "\". Błąd konwersji na typ: " + typeName,
+                     {}, 0);
+}
+
 }  // namespace
 
 Config::~Config() {
@@ -53,7 +59,12 @@ Config::~Config() {
     // destructor below finds nothing nested to release. Items shared with a caller are merely
     // let go; their owner releases them later the same way.
     std::vector<ItemPtr> pending;
-    // The run last asked for: nested sections' runs lie within their parent's.
+    // A tree is far larger than the caches, and the walk over a section's items meets their
+    // nodes, counts and items in key order, a cache miss each. A section read from a document
+    // knows the run of pool memory its content went to, nested sections' content included, so
+    // the whole run is asked for at once before the walk. `asked` is the run last asked for:
+    // taken up right after their parent, nested sections find their runs inside it and ask for
+    // nothing more.
     const char* askedBegin = nullptr;
     const char* askedEnd = nullptr;
     auto release = [&](Config& section) {
@@ -84,6 +95,32 @@ void Config::Add(std::string_view name, ItemPtr&& item, const char* duplicateMes
     auto [found, added] = items_.emplace(std::piecewise_construct, std::forward_as_tuple(name),
                                          std::forward_as_tuple(std::move(item)));
     if (!added) throw err::Error(duplicateMessage + found->first, {}, 0);
+}
+
+// Loading stays at the source lines its error context has always reported.
+void Config::LoadFromString(const std::string& text) {
+    try {
+        try {
+            qen::Reader reader(text);
+            Parse(reader);
+        } catch (const qen::Error& cause) {
+            throw err::QEN2(cause, "Błąd podczas parsowania QEN2", ERR_POS);
+        }
+    } catch (err::Error& e) {
+        e.Push("Nie można wczytać konfiguracji.", ERR_POS);
+        throw;
+    }
+}
+
+void Config::LoadFromFile(const std::string& fileName) {
+    try {
+        std::string text;
+        LoadStringFromFile(fileName, text);
+        LoadFromString(text);
+    } catch (err::Error& e) {
+        e.Push("Nie można wczytać konfiguracji z pliku: " + fileName, ERR_POS);
+        throw;
+    }
 }
 
 void Config::Parse(qen::Reader& reader) {
@@ -163,31 +200,6 @@ void Config::Parse(qen::Reader& reader) {
     }
 }
 
-void Config::LoadFromString(const std::string& text) {
-    try {
-        try {
-            qen::Reader reader(text);
-            Parse(reader);
-        } catch (const qen::Error& cause) {
-            throw err::QEN2(cause, "Błąd podczas parsowania QEN2", ERR_POS);
-        }
-    } catch (err::Error& e) {
-        e.Push("Nie można wczytać konfiguracji.", ERR_POS);
-        throw;
-    }
-}
-
-void Config::LoadFromFile(const std::string& fileName) {
-    try {
-        std::string text;
-        LoadStringFromFile(fileName, text);
-        LoadFromString(text);
-    } catch (err::Error& e) {
-        e.Push("Nie można wczytać konfiguracji z pliku: " + fileName, ERR_POS);
-        throw;
-    }
-}
-
 Config::ItemPtr Config::GetItem(const std::string& path) const {
     // Walks down one section per '/', without recursion or copies of the path's parts.
     const Config* section = this;
@@ -216,16 +228,6 @@ void Config::MustGetData(const std::string& path, std::string& out) const {
         throw err::Error("Nie można odczytać z konfiguracji danych elementu o ścieżce: " + path, {},
                          0);
 }
-
-namespace {
-
-[[noreturn]] void RaiseConversionError(const std::string& path, const char* typeName) {
-    throw err::Error("Nie można odczytać danych z konfiguracji spod ściezki: \"" + path +
-                         "\". Błąd konwersji na typ: " + typeName,
-                     {}, 0);
-}
-
-}  // namespace
 
 void Config::MustGetDataEx(const std::string& path, std::uint32_t& out) const {
     std::string text;
