@@ -63,8 +63,7 @@ Config::~Config() {
     // nodes, counts and items in key order, a cache miss each. A section read from a document
     // knows the run of pool memory its content went to, nested sections' content included, so
     // the whole run is asked for at once before the walk. `asked` is the run last asked for:
-    // taken up right after their parent, nested sections find their runs inside it and ask for
-    // nothing more.
+    // nested sections, taken up right after their parent, find theirs inside it.
     const char* askedBegin = nullptr;
     const char* askedEnd = nullptr;
     auto release = [&](Config& section) {
@@ -76,9 +75,10 @@ Config::~Config() {
             askedBegin = section.spanBegin_;
             askedEnd = section.spanEnd_;
         }
-        for (auto& entry : items)
-            if (entry.second.use_count() == 1 && entry.second->AsSection())
-                pending.push_back(std::move(entry.second));
+        if (section.sections_ != 0)
+            for (auto& entry : items)
+                if (entry.second.use_count() == 1 && entry.second->AsSection())
+                    pending.push_back(std::move(entry.second));
         items.clear();
     };
     release(*this);
@@ -195,6 +195,7 @@ void Config::Parse(qen::Reader& reader) {
         auto made = MakeItem<Config>(pool, pool);
         Config* sub = made.get();
         section.Add(name, std::move(made), "Nie można dodać podkonfiguracji o kluczu: ");
+        ++section.sections_;
         sub->spanBegin_ = pool.Pool()->Cursor();
         open.push_back(sub);
     }

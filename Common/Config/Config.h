@@ -120,6 +120,8 @@ private:
     // releasing the section: the whole run is asked for at once instead of line by line as the
     // walk over the items reaches it.
     static constexpr std::size_t kLargestSpan = 64 * 1024;
+    // How many of the items are sections: without any, releasing needs no walk to find them.
+    std::size_t sections_ = 0;
     const char* spanBegin_ = nullptr;
     const char* spanEnd_ = nullptr;
 };
