@@ -23,7 +23,7 @@ template <class T>
 struct PoolDelete {
     detail::ItemPool* pool;
     void operator()(T* item) const noexcept {
-        item->~T();
+        item->T::~T();  // made as a T, so no virtual call is needed
         pool->Deallocate(item, sizeof(T));
     }
 };
@@ -59,42 +59,42 @@ Config::~Config() {
     // destructor below finds nothing nested to release. Items shared with a caller are merely
     // let go; their owner releases them later the same way.
     std::vector<ItemPtr> pending;
-    // A tree is far larger than the caches, and the walk over a section's items meets their
-    // nodes, counts and items in key order, a cache miss each. A section read from a document
-    // knows the run of pool memory its content went to, nested sections' content included, so
-    // the whole run is asked for at once before the walk. `asked` is the run last asked for:
-    // nested sections, taken up right after their parent, find theirs inside it.
-    const char* askedBegin = nullptr;
-    const char* askedEnd = nullptr;
-    auto release = [&](Config& section) {
+    // The walk over a section's items meets nodes, counts and items in key order, a cache miss
+    // each, so a section's run of pool memory (see spanBegin_) is asked for at once, while the
+    // section before it is released. Nested sections find theirs inside one already asked for.
+    const char* asked[2][2] = {};
+    auto ask = [&asked](const Config& section) {
+        for (const auto& run : asked)
+            if (std::less_equal<>()(run[0], section.spanBegin_) &&
+                std::less_equal<>()(section.spanEnd_, run[1]))
+                return;
+        if (!section.spanEnd_) return;
+        for (const char* line = section.spanBegin_; line < section.spanEnd_; line += 64)
+            __builtin_prefetch(line);
+        asked[0][0] = asked[1][0];
+        asked[0][1] = asked[1][1];
+        asked[1][0] = section.spanBegin_;
+        asked[1][1] = section.spanEnd_;
+    };
+    auto release = [&pending](Config& section) {
         Items& items = section.items_;
-        if (section.spanEnd_ && !(std::less_equal<>()(askedBegin, section.spanBegin_) &&
-                                  std::less_equal<>()(section.spanEnd_, askedEnd))) {
-            for (const char* line = section.spanBegin_; line < section.spanEnd_; line += 64)
-                __builtin_prefetch(line);
-            askedBegin = section.spanBegin_;
-            askedEnd = section.spanEnd_;
+        std::size_t found = 0;
+        for (auto it = items.begin(); found < section.sections_ && it != items.end(); ++it) {
+            if (!it->second->AsSection()) continue;
+            ++found;
+            if (it->second.use_count() == 1) pending.push_back(std::move(it->second));
         }
-        if (section.sections_ != 0)
-            for (auto& entry : items)
-                if (entry.second.use_count() == 1 && entry.second->AsSection())
-                    pending.push_back(std::move(entry.second));
         items.clear();
     };
     release(*this);
     while (!pending.empty()) {
         ItemPtr section = std::move(pending.back());
         pending.pop_back();
-        release(*section->AsSection());
+        Config& current = *section->AsSection();
+        ask(current);
+        if (!pending.empty()) ask(*pending.back()->AsSection());
+        release(current);
     }
-}
-
-void Config::Add(std::string_view name, ItemPtr&& item, const char* duplicateMessage) {
-    // The key is made in its node straight from the document, and the tree is descended once;
-    // when the key is taken, the item found there holds the name's bytes for the message.
-    auto [found, added] = items_.emplace(std::piecewise_construct, std::forward_as_tuple(name),
-                                         std::forward_as_tuple(std::move(item)));
-    if (!added) throw err::Error(duplicateMessage + found->first, {}, 0);
 }
 
 // Loading stays at the source lines its error context has always reported.
@@ -121,6 +121,14 @@ void Config::LoadFromFile(const std::string& fileName) {
         e.Push("Nie można wczytać konfiguracji z pliku: " + fileName, ERR_POS);
         throw;
     }
+}
+
+void Config::Add(std::string_view name, ItemPtr&& item, const char* duplicateMessage) {
+    // The key is made in its node straight from the document, and the tree is descended once;
+    // when the key is taken, the item found there holds the name's bytes for the message.
+    auto [found, added] = items_.emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                                         std::forward_as_tuple(std::move(item)));
+    if (!added) throw err::Error(duplicateMessage + found->first, {}, 0);
 }
 
 void Config::Parse(qen::Reader& reader) {
