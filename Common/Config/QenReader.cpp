@@ -21,31 +21,7 @@ int HexValue(int c) {
     return -1;
 }
 
-// What each byte is to the scanning loops. Runs of plain bytes are passed with one table look-up
-// per byte and copied (or shown) at once; only the byte that ends a run is looked at closely.
-enum ByteClass : std::uint8_t {
-    kWordStop = 0x01,    // blanks, line ends, separators, marks, quotes and braces
-    kQuotedStop = 0x02,  // the closing quote, and a brace that may open an escape or comment
-    kTextStop = 0x04,    // the braces
-    kBlankByte = 0x08,   // space and tab
-    kLineEndByte = 0x10,
-};
-
-constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
-    std::array<std::uint8_t, 256> classes{};
-    for (unsigned char c : std::string_view(" \t\r\n,;=}{\""))
-        classes[c] |= kWordStop;
-    classes['"'] |= kQuotedStop;
-    classes['{'] |= kQuotedStop | kTextStop;
-    classes['}'] |= kTextStop;
-    classes[' '] |= kBlankByte;
-    classes['\t'] |= kBlankByte;
-    classes['\r'] |= kLineEndByte;
-    classes['\n'] |= kLineEndByte;
-    return classes;
-}
-
-constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+using namespace detail;
 
 std::uint8_t ClassOf(char c) {
     return kByteClasses[static_cast<unsigned char>(c)];
@@ -250,19 +226,7 @@ bool Reader::TryReadWord(std::string_view& out, std::string& buffer) {
     return true;
 }
 
-bool Reader::TryReadElement(std::string_view& out, std::string& buffer) {
-    const char* data = document_.data();
-    const std::size_t size = document_.size();
-    // Most elements are one plain run ended by a blank, a line end, a separator or a mark.
-    if (position_ < size && !(ClassOf(data[position_]) & kWordStop)) {
-        std::size_t plainEnd = RunEnd(data, position_ + 1, size, kWordStop);
-        if (plainEnd == size || (data[plainEnd] != '{' && data[plainEnd] != '"')) {
-            out = document_.substr(position_, plainEnd - position_);
-            position_ = plainEnd;
-            Finish();
-            return true;
-        }
-    }
+bool Reader::TryReadOtherElement(std::string_view& out, std::string& buffer) {
     if (TryReadQuoted(out, buffer) || TryReadWord(out, buffer)) {
         Finish();
         return true;
@@ -276,8 +240,8 @@ bool Reader::TryReadElement(std::string_view& out, std::string& buffer) {
     return true;
 }
 
-void Reader::ReadElement(std::string_view& out, std::string& buffer) {
-    if (!TryReadElement(out, buffer)) RaiseError("Oczekiwany element.");
+void Reader::RaiseNoElement() const {
+    RaiseError("Oczekiwany element.");
 }
 
 bool Reader::TryReadElement(std::string& out) {
@@ -289,7 +253,7 @@ bool Reader::TryReadElement(std::string& out) {
 }
 
 void Reader::ReadElement(std::string& out) {
-    if (!TryReadElement(out)) RaiseError("Oczekiwany element.");
+    if (!TryReadElement(out)) RaiseNoElement();
 }
 
 bool Reader::TryReadAttribute(std::string& name, std::string& value) {

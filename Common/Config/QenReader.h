@@ -9,6 +9,7 @@
 //   separator ,  ;                 belongs to the element before it when only blanks are between
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,36 @@
 #include "Common/Error.h"
 
 namespace qen {
+
+namespace detail {
+
+// What each byte is to the scanning loops. Runs of plain bytes are passed with one table look-up
+// per byte and copied (or shown) at once; only the byte that ends a run is looked at closely.
+enum ByteClass : std::uint8_t {
+    kWordStop = 0x01,    // blanks, line ends, separators, marks, quotes and braces
+    kQuotedStop = 0x02,  // the closing quote, and a brace that may open an escape or comment
+    kTextStop = 0x04,    // the braces
+    kBlankByte = 0x08,   // space and tab
+    kLineEndByte = 0x10,
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (unsigned char c : std::string_view(" \t\r\n,;=}{\""))
+        classes[c] |= kWordStop;
+    classes['"'] |= kQuotedStop;
+    classes['{'] |= kQuotedStop | kTextStop;
+    classes['}'] |= kTextStop;
+    classes[' '] |= kBlankByte;
+    classes['\t'] |= kBlankByte;
+    classes['\r'] |= kLineEndByte;
+    classes['\n'] |= kLineEndByte;
+    return classes;
+}
+
+inline constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+
+}  // namespace detail
 
 class Reader {
 public:
@@ -47,8 +78,24 @@ public:
     // As above without a copy: `out` shows the element where it stands in the document, or, when
     // it is quoted with escapes or comments inside or is a word holding them, its decoded text in
     // `buffer`. Either stays valid while the document and `buffer` do and are not changed.
-    bool TryReadElement(std::string_view& out, std::string& buffer);
-    void ReadElement(std::string_view& out, std::string& buffer);
+    bool TryReadElement(std::string_view& out, std::string& buffer) {
+        // Most elements are one plain run ended by a blank, a line end, a separator or a mark:
+        // those are read here, the rest out of line.
+        const std::size_t size = document_.size();
+        std::size_t end = position_;
+        while (end < size && !(detail::kByteClasses[static_cast<unsigned char>(document_[end])] &
+                               detail::kWordStop))
+            ++end;
+        if (end == position_ || (end < size && (document_[end] == '{' || document_[end] == '"')))
+            return TryReadOtherElement(out, buffer);
+        out = document_.substr(position_, end - position_);
+        position_ = end;
+        Finish();
+        return true;
+    }
+    void ReadElement(std::string_view& out, std::string& buffer) {
+        if (!TryReadElement(out, buffer)) RaiseNoElement();
+    }
     bool TryReadAttribute(std::string& name, std::string& value);
     bool TryEquals() { return TryMark('='); }
     void ReadEquals();
@@ -111,6 +158,8 @@ private:
         return TryMarkAtBrace(mark);
     }
     bool TryMarkAtBrace(char mark);
+    bool TryReadOtherElement(std::string_view& out, std::string& buffer);
+    [[noreturn]] void RaiseNoElement() const;
     // Decodes the escape whose '{' is at `at`; returns the offset after its '}'.
     std::size_t ReadEscape(std::size_t at, char& out) const;
     bool TryReadQuoted(std::string_view& out, std::string& buffer);
