@@ -115,13 +115,13 @@ private:
     void Add(std::string_view name, ItemPtr&& item, const char* duplicateMessage);
 
     Items items_;
+    // How many of the items are sections: without any, releasing needs no walk to find them.
+    std::size_t sections_ = 0;
     // The pool memory the section's content was read into, nested sections' content included,
     // when it is one run of no more than kLargestSpan bytes; else empty. Only a hint for
     // releasing the section: the whole run is asked for at once instead of line by line as the
     // walk over the items reaches it.
     static constexpr std::size_t kLargestSpan = 64 * 1024;
-    // How many of the items are sections: without any, releasing needs no walk to find them.
-    std::size_t sections_ = 0;
     const char* spanBegin_ = nullptr;
     const char* spanEnd_ = nullptr;
 };

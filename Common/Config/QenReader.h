@@ -76,8 +76,9 @@ public:
     bool TryReadElement(std::string& out);
     void ReadElement(std::string& out);
     // As above without a copy: `out` shows the element where it stands in the document, or, when
-    // it is quoted with escapes or comments inside or is a word holding them, its decoded text in
-    // `buffer`. Either stays valid while the document and `buffer` do and are not changed.
+    // a brace (an escape, a comment) stands inside it, its decoded text in `buffer`. Either stays
+    // valid while the document and `buffer` do and are not changed; `buffer` may be changed
+    // also when no element is read.
     bool TryReadElement(std::string_view& out, std::string& buffer) {
         // Most elements are one plain run ended by a blank, a line end, a separator or a mark:
         // those are read here, the rest out of line.
