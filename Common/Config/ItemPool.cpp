@@ -16,7 +16,9 @@ namespace config::detail {
 
 namespace {
 
-constexpr std::size_t kLargestChunk = 64 * 1024;
+// Chunks grow from 4 KiB, so small trees stay small; a large tree's sections then mostly lie
+// within one chunk each, which their release relies on to ask for their memory at once.
+constexpr std::size_t kLargestChunk = 256 * 1024;
 // The chunk header keeps the blocks after it aligned to kGrain.
 constexpr std::size_t kHeader = 16;
 
