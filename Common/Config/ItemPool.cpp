@@ -67,7 +67,7 @@ void* ItemPool::Carve(std::size_t bytes) {
     return block;
 }
 
-void ItemPool::Deallocate(void* block, std::size_t bytes) noexcept {
+void ItemPool::DeallocateSlow(void* block, std::size_t bytes) noexcept {
     if (!block) return;
     if (bytes == 0) bytes = 1;
     if (bytes > kLargest) {

@@ -54,7 +54,19 @@ public:
 #endif
         return AllocateSlow(bytes);
     }
-    void Deallocate(void* block, std::size_t bytes) noexcept;
+    void Deallocate(void* block, std::size_t bytes) noexcept {
+        // A released tree gives back every block: the usual case goes on its free list here.
+#if !VELDMOOR_POOL_POISONS
+        std::size_t rounded = (bytes + kGrain - 1) & ~(kGrain - 1);
+        if (block && rounded != 0 && rounded <= kLargest) {
+            auto* free = static_cast<FreeBlock*>(block);
+            free->next = free_[rounded / kGrain - 1];
+            free_[rounded / kGrain - 1] = free;
+            return;
+        }
+#endif
+        DeallocateSlow(block, bytes);
+    }
     // Where the next block carved from the current chunk would start. Blocks made one after
     // another lie between two readings of it, unless a new chunk was begun in between.
     const char* Cursor() const noexcept {
@@ -79,6 +91,7 @@ private:
     // Out of line, so that no caller's inlined code holds the pool across its deletion.
     void Destroy() noexcept;
     void* AllocateSlow(std::size_t bytes);
+    void DeallocateSlow(void* block, std::size_t bytes) noexcept;
     void* Carve(std::size_t bytes);
 
     std::size_t references_ = 0;
