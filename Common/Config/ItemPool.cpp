@@ -3,20 +3,11 @@
 
 #include <new>
 
-// Under AddressSanitizer a block on a free list is poisoned, so a use after release is still
-// reported although the memory stays in the pool.
-#if defined(__SANITIZE_ADDRESS__)
+#if VELDMOOR_POOL_POISONS
 #include <sanitizer/asan_interface.h>
 #define VELDMOOR_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define VELDMOOR_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define VELDMOOR_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define VELDMOOR_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#endif
-#endif
-#ifndef VELDMOOR_POOL_POISON
+#else
 #define VELDMOOR_POOL_POISON(p, n) ((void)(p), (void)(n))
 #define VELDMOOR_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
@@ -25,7 +16,9 @@ namespace config::detail {
 
 namespace {
 
-constexpr std::size_t kLargestChunk = 64 * 1024;
+// Chunks grow from 4 KiB, so small trees stay small; a large tree's sections then mostly lie
+// within one chunk each, which their release relies on to ask for their memory at once.
+constexpr std::size_t kLargestChunk = 256 * 1024;
 // The chunk header keeps the blocks after it aligned to kGrain.
 constexpr std::size_t kHeader = 16;
 
@@ -44,7 +37,7 @@ void ItemPool::Destroy() noexcept {
     delete this;
 }
 
-void* ItemPool::Allocate(std::size_t bytes) {
+void* ItemPool::AllocateSlow(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
     if (bytes > kLargest) return ::operator new(bytes);
     std::size_t index = (bytes - 1) / kGrain;
@@ -74,7 +67,7 @@ void* ItemPool::Carve(std::size_t bytes) {
     return block;
 }
 
-void ItemPool::Deallocate(void* block, std::size_t bytes) noexcept {
+void ItemPool::DeallocateSlow(void* block, std::size_t bytes) noexcept {
     if (!block) return;
     if (bytes == 0) bytes = 1;
     if (bytes > kLargest) {

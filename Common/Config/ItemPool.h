@@ -11,6 +11,19 @@
 #include <cstddef>
 #include <cstdint>
 
+// Under AddressSanitizer a block on a free list, or not yet handed out, is poisoned, so a use
+// after release is still reported although the memory stays in the pool.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELDMOOR_POOL_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELDMOOR_POOL_POISONS 1
+#endif
+#endif
+#ifndef VELDMOOR_POOL_POISONS
+#define VELDMOOR_POOL_POISONS 0
+#endif
+
 namespace config::detail {
 
 class ItemPool {
@@ -26,8 +39,39 @@ public:
         if (--references_ == 0) Destroy();
     }
 
-    void* Allocate(std::size_t bytes);
-    void Deallocate(void* block, std::size_t bytes) noexcept;
+    void* Allocate(std::size_t bytes) {
+        // While a tree is read, blocks come one after another from the current chunk: that case
+        // is handed out here, the rest (and every block under AddressSanitizer, which poisons
+        // what is not handed out) goes out of line.
+#if !VELDMOOR_POOL_POISONS
+        std::size_t rounded = (bytes + kGrain - 1) & ~(kGrain - 1);
+        if (rounded != 0 && rounded <= kLargest && !free_[rounded / kGrain - 1] &&
+            static_cast<std::size_t>(limit_ - cursor_) >= rounded) {
+            void* block = cursor_;
+            cursor_ += rounded;
+            return block;
+        }
+#endif
+        return AllocateSlow(bytes);
+    }
+    void Deallocate(void* block, std::size_t bytes) noexcept {
+        // A released tree gives back every block: the usual case goes on its free list here.
+#if !VELDMOOR_POOL_POISONS
+        std::size_t rounded = (bytes + kGrain - 1) & ~(kGrain - 1);
+        if (block && rounded != 0 && rounded <= kLargest) {
+            auto* free = static_cast<FreeBlock*>(block);
+            free->next = free_[rounded / kGrain - 1];
+            free_[rounded / kGrain - 1] = free;
+            return;
+        }
+#endif
+        DeallocateSlow(block, bytes);
+    }
+    // Where the next block carved from the current chunk would start. Blocks made one after
+    // another lie between two readings of it, unless a new chunk was begun in between.
+    const char* Cursor() const noexcept {
+        return cursor_;
+    }
 
     // Blocks up to this size come from the pool (in steps of kGrain); larger ones do not.
     static constexpr std::size_t kGrain = 16;
@@ -46,6 +90,8 @@ private:
     ~ItemPool();
     // Out of line, so that no caller's inlined code holds the pool across its deletion.
     void Destroy() noexcept;
+    void* AllocateSlow(std::size_t bytes);
+    void DeallocateSlow(void* block, std::size_t bytes) noexcept;
     void* Carve(std::size_t bytes);
 
     std::size_t references_ = 0;

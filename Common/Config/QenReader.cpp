@@ -21,30 +21,35 @@ int HexValue(int c) {
     return -1;
 }
 
-// The bytes that end a run of plain text, per kind of text. A plain byte is always taken as it
-// is, so the scanning loops copy a whole run at once and look at the byte after it one by one.
-enum ByteClass : std::uint8_t {
-    kWordStop = 0x01,    // blanks, line ends, separators, marks, quotes and braces
-    kQuotedStop = 0x02,  // the closing quote, and a brace that may open an escape or comment
-    kTextStop = 0x04,    // the braces
-};
+using namespace detail;
 
-constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
-    std::array<std::uint8_t, 256> classes{};
-    for (unsigned char c : std::string_view(" \t\r\n,;=}{\""))
-        classes[c] |= kWordStop;
-    classes['"'] |= kQuotedStop;
-    classes['{'] |= kQuotedStop | kTextStop;
-    classes['}'] |= kTextStop;
-    return classes;
+std::uint8_t ClassOf(char c) {
+    return kByteClasses[static_cast<unsigned char>(c)];
 }
 
-constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+// The end of the run from `at` of bytes of none of the classes `stops`.
+std::size_t RunEnd(const char* data, std::size_t at, std::size_t size, std::uint8_t stops) {
+    while (at < size && !(ClassOf(data[at]) & stops))
+        ++at;
+    return at;
+}
+
+// The end of the run from `at` of blanks and line ends; `lineEnd` is set when one was among them.
+std::size_t SpacesEnd(const char* data, std::size_t at, std::size_t size, bool& lineEnd) {
+    std::uint8_t passed = 0;
+    for (; at < size; ++at) {
+        std::uint8_t c = ClassOf(data[at]);
+        if (!(c & (kBlankByte | kLineEndByte))) break;
+        passed |= c;
+    }
+    if (passed & kLineEndByte) lineEnd = true;
+    return at;
+}
 
 }  // namespace
 
 Reader::Reader(std::string_view document) : document_(document) {
-    SkipBlanks(true);
+    SkipBlanks();
 }
 
 void Reader::Raise(int type, std::size_t index, const std::string& message) const {
@@ -65,21 +70,6 @@ Reader::Char Reader::PeekAtBrace(std::size_t at) const {
     return {static_cast<unsigned char>(document_[at]), at};
 }
 
-std::size_t Reader::RunEnd(std::size_t at, std::uint8_t stops) const {
-    const std::size_t size = document_.size();
-    while (at < size && !(kByteClasses[static_cast<unsigned char>(document_[at])] & stops))
-        ++at;
-    return at;
-}
-
-bool Reader::IsEscapeStart(const Char& c) const {
-    return c.ch == '{' && Peek(c.at + 1).ch == '\\';
-}
-
-bool Reader::IsSectionStart(const Char& c) const {
-    return c.ch == '{' && Peek(c.at + 1).ch != '\\';
-}
-
 std::size_t Reader::ReadEscape(std::size_t at, char& out) const {
     Char backslash = Peek(at + 1);
     Char first = Peek(backslash.at + 1);
@@ -96,35 +86,50 @@ std::size_t Reader::ReadEscape(std::size_t at, char& out) const {
     return close.at + 1;
 }
 
-void Reader::SkipBlanks(bool lineEnds) {
+void Reader::SkipBlanks() {
     const char* data = document_.data();
     const std::size_t size = document_.size();
     std::size_t at = position_;
-    while (at < size) {
-        char ch = data[at];
-        if (ch == ' ' || ch == '\t') {
-            ++at;
-        } else if (lineEnds && (ch == '\r' || ch == '\n')) {
-            newlineSeen_ = true;
-            ++at;
-        } else if (ch == '{') {
-            // Comments are passed only together with the blank, line end or document end
-            // after them: before anything else the position stays at the first comment.
-            Char c = PeekAtBrace(at);
-            if (c.at == at ||
-                !(c.ch == kEndOfDocument || IsBlank(c.ch) || (lineEnds && IsLineEnd(c.ch))))
-                break;
-            at = c.at;
-        } else {
-            break;
-        }
+    bool lineEnd = false;
+    for (;;) {
+        at = SpacesEnd(data, at, size, lineEnd);
+        if (!OpensComment(at)) break;
+        // Comments are passed only together with the blank, line end or document end after
+        // them: before anything else the position stays at the first comment.
+        Char c = PeekAtBrace(at);
+        if (c.at == at || !(c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch))) break;
+        at = c.at;
     }
+    if (lineEnd) newlineSeen_ = true;
     position_ = at;
 }
 
 void Reader::Finish() {
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
     tokenEnd_ = position_;
-    // Blanks (and comments among them) up to a separator that belongs to the token, if any.
+    // One pass over the blanks and line ends after the token. A separator belongs to the token
+    // when only blanks stand before it; it is passed, and so are the blanks and line ends after
+    // it. A comment right after the blanks may have more blanks after it, which FinishAtBrace
+    // sorts out; one after a line end is SkipBlanks' business.
+    bool lineEnd = false;
+    std::size_t at = SpacesEnd(data, position_, size, lineEnd);
+    separator_ = 0;
+    if (!lineEnd && at < size) {
+        if (data[at] == ',' || data[at] == ';') {
+            separator_ = data[at] == ',' ? 1 : 2;
+            at = SpacesEnd(data, at + 1, size, lineEnd);
+        } else if (OpensComment(at)) {
+            return FinishAtBrace();
+        }
+    }
+    newlineSeen_ = lineEnd;
+    position_ = at;
+    if (OpensComment(at)) SkipBlanks();
+}
+
+void Reader::FinishAtBrace() {
+    // As Finish, with every byte read through Peek so that comments among the blanks vanish.
     std::size_t afterBlanks = position_;
     Char c = Peek(afterBlanks);
     while (IsBlank(c.ch)) {
@@ -135,34 +140,44 @@ void Reader::Finish() {
         separator_ = c.ch == ',' ? 1 : 2;
         position_ = c.at + 1;
     } else {
-        // The blanks just passed would be passed again from the token's end.
         separator_ = 0;
         position_ = afterBlanks;
     }
     newlineSeen_ = false;
-    SkipBlanks(true);
+    SkipBlanks();
 }
 
-bool Reader::TryReadQuoted(std::string& out) {
+bool Reader::TryReadQuoted(std::string_view& out, std::string& buffer) {
     Char c = Peek(position_);
     if (c.ch != '"') return false;
-    std::string text;
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
     std::size_t at = c.at + 1;
-    for (;;) {
-        std::size_t runEnd = RunEnd(at, kQuotedStop);
-        text.append(document_.data() + at, runEnd - at);
+    std::size_t runEnd = RunEnd(data, at, size, kQuotedStop);
+    if (runEnd < size && data[runEnd] == '"') {
+        // Nothing to decode: the element is the text between the quotes as it stands.
+        out = document_.substr(at, runEnd - at);
+        c = {'"', runEnd};
+    } else {
+        buffer.assign(data + at, runEnd - at);
         at = runEnd;
-        c = Peek(at);
-        if (c.ch == kEndOfDocument) Raise(0, document_.size());
-        if (c.ch == '"') break;
-        if (IsEscapeStart(c)) {
-            char decoded;
-            at = ReadEscape(c.at, decoded);
-            text += decoded;
-        } else {
-            text += static_cast<char>(c.ch);
-            at = c.at + 1;
+        for (;;) {
+            c = Peek(at);
+            if (c.ch == kEndOfDocument) Raise(0, size);
+            if (c.ch == '"') break;
+            if (IsEscapeStart(c)) {
+                char decoded;
+                at = ReadEscape(c.at, decoded);
+                buffer += decoded;
+            } else {
+                buffer += static_cast<char>(c.ch);
+                at = c.at + 1;
+            }
+            runEnd = RunEnd(data, at, size, kQuotedStop);
+            buffer.append(data + at, runEnd - at);
+            at = runEnd;
         }
+        out = buffer;
     }
     std::size_t afterQuote = c.at + 1;
     Char next = Peek(afterQuote);
@@ -170,27 +185,24 @@ bool Reader::TryReadQuoted(std::string& out) {
                      next.ch == ',' || next.ch == ';' || next.ch == '=' || next.ch == '}' ||
                      IsSectionStart(next);
     if (!separated) Raise(2, afterQuote);
-    out = std::move(text);
     position_ = afterQuote;
     return true;
 }
 
-bool Reader::TryReadWord(std::string& out) {
+bool Reader::TryReadWord(std::string_view& out, std::string& buffer) {
+    const char* data = document_.data();
+    const std::size_t size = document_.size();
     // Most words are one plain run ended by a blank, a line end, a separator or a mark.
-    std::size_t plainEnd = RunEnd(position_, kWordStop);
-    if (plainEnd == document_.size() ||
-        (document_[plainEnd] != '{' && document_[plainEnd] != '"')) {
+    std::size_t plainEnd = RunEnd(data, position_, size, kWordStop);
+    if (plainEnd == size || (data[plainEnd] != '{' && data[plainEnd] != '"')) {
         if (plainEnd == position_) return false;
-        out.assign(document_.data() + position_, plainEnd - position_);
+        out = document_.substr(position_, plainEnd - position_);
         position_ = plainEnd;
         return true;
     }
-    std::string text;
-    std::size_t at = position_;
+    buffer.assign(data + position_, plainEnd - position_);
+    std::size_t at = plainEnd;
     for (;;) {
-        std::size_t runEnd = RunEnd(at, kWordStop);
-        text.append(document_.data() + at, runEnd - at);
-        at = runEnd;
         Char c = Peek(at);
         if (c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch) || c.ch == ',' ||
             c.ch == ';' || c.ch == '=' || c.ch == '}' || IsSectionStart(c))
@@ -199,20 +211,23 @@ bool Reader::TryReadWord(std::string& out) {
         if (IsEscapeStart(c)) {
             char decoded;
             at = ReadEscape(c.at, decoded);
-            text += decoded;
+            buffer += decoded;
         } else {
-            text += static_cast<char>(c.ch);
+            buffer += static_cast<char>(c.ch);
             at = c.at + 1;
         }
+        std::size_t runEnd = RunEnd(data, at, size, kWordStop);
+        buffer.append(data + at, runEnd - at);
+        at = runEnd;
     }
-    if (text.empty() && at == position_) return false;
-    out = std::move(text);
+    if (buffer.empty() && at == position_) return false;
+    out = buffer;
     position_ = at;
     return true;
 }
 
-bool Reader::TryReadElement(std::string& out) {
-    if (TryReadQuoted(out) || TryReadWord(out)) {
+bool Reader::TryReadOtherElement(std::string_view& out, std::string& buffer) {
+    if (TryReadQuoted(out, buffer) || TryReadWord(out, buffer)) {
         Finish();
         return true;
     }
@@ -220,13 +235,25 @@ bool Reader::TryReadElement(std::string& out) {
     while (IsBlank(c.ch))
         c = Peek(c.at + 1);
     if (c.ch != ',' && c.ch != ';') return false;
-    out.clear();
+    out = {};
     Finish();
     return true;
 }
 
+void Reader::RaiseNoElement() const {
+    RaiseError("Oczekiwany element.");
+}
+
+bool Reader::TryReadElement(std::string& out) {
+    std::string buffer;
+    std::string_view element;
+    if (!TryReadElement(element, buffer)) return false;
+    out.assign(element);
+    return true;
+}
+
 void Reader::ReadElement(std::string& out) {
-    if (!TryReadElement(out)) RaiseError("Oczekiwany element.");
+    if (!TryReadElement(out)) RaiseNoElement();
 }
 
 bool Reader::TryReadAttribute(std::string& name, std::string& value) {
@@ -237,9 +264,9 @@ bool Reader::TryReadAttribute(std::string& name, std::string& value) {
     return ok;
 }
 
-bool Reader::TryEquals() {
+bool Reader::TryMarkAtBrace(char mark) {
     Char c = Peek(position_);
-    if (c.ch != '=') return false;
+    if (c.ch != mark) return false;
     position_ = c.at + 1;
     Finish();
     return true;
@@ -256,14 +283,6 @@ void Reader::ReadSectionStart() {
     Finish();
 }
 
-bool Reader::TrySectionEnd() {
-    Char c = Peek(position_);
-    if (c.ch != '}') return false;
-    position_ = c.at + 1;
-    Finish();
-    return true;
-}
-
 void Reader::ReadSectionEnd() {
     if (!TrySectionEnd()) RaiseError("Oczekiwane zakonczenie sekcji '}'.");
 }
@@ -272,7 +291,7 @@ void Reader::ReadText(std::string& out) {
     std::string text;
     std::size_t at = tokenEnd_;
     for (;;) {
-        std::size_t runEnd = RunEnd(at, kTextStop);
+        std::size_t runEnd = RunEnd(document_.data(), at, document_.size(), kTextStop);
         text.append(document_.data() + at, runEnd - at);
         at = runEnd;
         Char c = Peek(at);

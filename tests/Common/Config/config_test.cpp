@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/Error.h"
 #include "tests/support/ErrorText.h"
@@ -91,6 +93,52 @@ TEST(ConfigGrammar, BuildsTheTree) {
         EXPECT_NO_THROW(tree.LoadFromString(c.document)) << testing::PrintToString(c.document);
         EXPECT_EQ(Dump(tree), c.tree) << testing::PrintToString(c.document);
     }
+}
+
+// Keys sort bytewise with bytes unsigned and a prefix first, whether they part within the first
+// eight bytes, after them or only in length, and keys that part late are still distinct.
+TEST(ConfigGrammar, KeysSortBytewiseAndPartAnywhere) {
+    const std::vector<std::string> keys = {
+        "Przycisk1",
+        "Przycisk10",
+        "Przycisk2",
+        "PrzyciskA",
+        "Przycisk\xB9",
+        "przycisk",
+        "BackBufferWidth",
+        "BackBufferHeight",
+        "BackBufferHeigh",
+        "BackBufferHeight\x01",
+        "abcdefgh",
+        "abcdefgi",
+        "abcdefgh\xFF",
+        "abcdefg\xFF",
+        "abcdefg",
+        "\x7F",
+        "\x80",
+        "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+        "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+        "zzzzzzzzzzzzzzzzzzzzzzzz1",
+        "zzzzzzzzzzzzzzzzzzzzzzzz0",
+        "zzzzzzzzzzzzzzzzzzzzzzzz",
+        "",
+    };
+    std::string document;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        document += "\"" + keys[(i * 7) % keys.size()] + "\" = " + std::to_string(i) + "\n";
+    config::Config tree;
+    tree.LoadFromString(document);
+    std::vector<std::string> read;
+    for (const auto& entry : tree.GetItems())
+        read.push_back(entry.first);
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(read, sorted);
+    for (const std::string& key : keys)
+        EXPECT_TRUE(tree.GetItem(key)) << testing::PrintToString(key);
+    EXPECT_FALSE(tree.GetItem("Przycisk"));
+    EXPECT_FALSE(tree.GetItem("zzzzzzzzzzzzzzzzzzzzzzzz2"));
+    EXPECT_THROW(tree.LoadFromString("\"zzzzzzzzzzzzzzzzzzzzzzzz1\" = again"), err::Error);
 }
 
 TEST(ConfigGrammar, ErrorsNameTheFaultAndKeepWhatWasAdded) {

@@ -86,6 +86,28 @@ std::vector<std::uint8_t> RandomOps(std::mt19937& random) {
     return ops;
 }
 
+// The reader as the configuration tree drives it: elements shown through views, decoded ones
+// into one buffer kept from element to element, so what an earlier element left there must never
+// show in a later one.
+class ViewingReader : public qen::Reader {
+public:
+    using qen::Reader::Reader;
+    bool TryReadElement(std::string& out) {
+        std::string_view element;
+        if (!qen::Reader::TryReadElement(element, buffer_)) return false;
+        out.assign(element);
+        return true;
+    }
+    void ReadElement(std::string& out) {
+        std::string_view element;
+        qen::Reader::ReadElement(element, buffer_);
+        out.assign(element);
+    }
+
+private:
+    std::string buffer_ = "left over";
+};
+
 TEST(QenReaderModel, AgreesOnGeneratedDocuments) {
     std::mt19937 random(20240612);
     for (int i = 0; i < 20000; ++i) {
@@ -93,6 +115,9 @@ TEST(QenReaderModel, AgreesOnGeneratedDocuments) {
         std::vector<std::uint8_t> ops = RandomOps(random);
         std::string difference = FirstDifference(document, ops);
         ASSERT_EQ(difference, "") << "document " << testing::PrintToString(document);
+        ASSERT_EQ(qen_trace::Trace<ViewingReader>(document, ops),
+                  qen_trace::Trace<qen::model::Reader>(document, ops))
+            << "document " << testing::PrintToString(document);
     }
 }
 
