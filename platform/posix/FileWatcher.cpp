@@ -70,8 +70,9 @@ std::vector<FileChange> FileWatcher::Poll(double now) {
                 continue;
             }
             if (event.len == 0 || (event.mask & IN_ISDIR)) continue;
+            const int watch = event.wd;  // clang refuses to capture a flexible array's holder
             auto folder = std::find_if(folders_.begin(), folders_.end(),
-                                       [&](const Folder& f) { return f.watch == event.wd; });
+                                       [watch](const Folder& f) { return f.watch == watch; });
             if (folder == folders_.end()) continue;
             std::string path = folder->path;
             if (!path.empty() && path.back() != '/') path += '/';
