@@ -135,7 +135,11 @@ void FrameWithMenuOpen(benchmark::State& state, bool real) {
     MeasureFrames(state, desktop, [] { MainMenu()->Popup({8, 72}); });  // as its button does
 }
 
-BENCHMARK_CAPTURE(StartupToFirstFrame, null_device, false)->Unit(benchmark::kMillisecond);
+// Seven times, for the median the summary quotes: one start-up is short and the machine noisy.
+BENCHMARK_CAPTURE(StartupToFirstFrame, null_device, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(StartupToFirstFrame, gl_device, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -212,9 +216,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::SummaryReporter reporter([](const bench::SummaryReporter::Runs& runs) {
         using R = bench::SummaryReporter;
-        auto startup = runs.find("StartupToFirstFrame/null_device");
+        auto startup = runs.find("StartupToFirstFrame/null_device/repeats:7_median");
         if (startup != runs.end())
-            bench::Summary("demo: start-up to the first frame, null device: %.1f ms",
+            bench::Summary("demo: start-up to the first frame, null device: %.1f ms (median of 7)",
                            R::RealSeconds(startup->second) * 1e3);
         auto every = runs.find("FrameWithEveryWindowOpen/null_device");
         if (every != runs.end())
