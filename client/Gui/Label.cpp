@@ -19,13 +19,13 @@ void Label::OnDraw(const math::VEC2&) {
     float x = (Flags & res::TEXT_LEFT) ? 0 : (Flags & res::TEXT_RIGHT) ? w : w / 2;
     float y = (Flags & res::TEXT_TOP) ? 0 : (Flags & res::TEXT_BOTTOM) ? h : h / 2;
     if (!GuiFont) return;
-    if (layout_.font != GuiFont || layout_.width != w || layout_.size != style::kTextSize ||
-        layout_.flags != Flags || layout_.text != Text) {
+    if (layout_.fontVersion != GuiFont->GetMetricsVersion() || layout_.width != w ||
+        layout_.size != style::kTextSize || layout_.flags != Flags || layout_.text != Text) {
         GuiFont->LayOut(Text, 0, static_cast<unsigned>(Text.size()), style::kTextSize, Flags, w,
                         layout_.lines);
         layout_.text = Text;
         layout_.width = w;
-        layout_.font = GuiFont;
+        layout_.fontVersion = GuiFont->GetMetricsVersion();
         layout_.size = style::kTextSize;
         layout_.flags = Flags;
     }

@@ -86,6 +86,17 @@ TEST_F(Labels, KeptLayoutFollowsTextWidthFlagsAndFont) {
         EXPECT_EQ(Drawn(label), DrawnAfresh(label)) << "font";
         label.Text.resize(10);
         EXPECT_EQ(Drawn(label), DrawnAfresh(label)) << "shorter text";
+
+        // The same font made again from a changed descriptor (a skin being edited): every
+        // advance ten times plus as wide.
+        label.Text = text;
+        Drawn(label);
+        std::string descriptor = test::TempDir::Read(program.Dir().File("Font03.fnt"));
+        for (std::size_t at = 0; (at = descriptor.find("xadvance=", at)) != std::string::npos;)
+            at = descriptor.insert(at + 9, "1").find(' ', at);
+        program.Dir().Write("Font03.fnt", descriptor);
+        Font("Font03")->Reload();
+        EXPECT_EQ(Drawn(label), DrawnAfresh(label)) << "font made again";
     });
     Run();
 }
