@@ -131,8 +131,17 @@ unsigned Edit::WordRight(unsigned p) const {
 // ---------------------------------------------------------------------------------------------
 // [Update and history]
 
-void Edit::Update(bool changed, int kind) {
-    if (changed) TextWidth = Width(0, static_cast<unsigned>(Text.size()));
+std::uint64_t Edit::FontVersion() {
+    return GuiFont ? GuiFont->GetMetricsVersion() : 0;
+}
+
+void Edit::Measure(bool textChanged) {
+    // The whole text is measured again only when it or the font changed: moving the caret in a
+    // long text stays cheap.
+    const std::uint64_t font = FontVersion();
+    if (textChanged || font != measuredFont_)
+        TextWidth = Width(0, static_cast<unsigned>(Text.size()));
+    measuredFont_ = font;
     SelStartX = Width(0, SelStart);
     SelEndX = SelStartX + Width(SelStart, SelEnd);
     CaretX = Width(0, Caret);
@@ -143,6 +152,14 @@ void Edit::Update(bool changed, int kind) {
     ScrollX = std::max(ScrollX, 0.0f);
     ScrollX = std::min(ScrollX, CaretX);
     ScrollX = std::max(ScrollX, CaretRightX - visible);
+}
+
+void Edit::FollowFont() {
+    if (FontVersion() != measuredFont_) Measure(false);
+}
+
+void Edit::Update(bool changed, int kind) {
+    Measure(changed);
 
     CaretBlinkStart = frame::GetTime();
     if (changed) OnChange(this);
@@ -399,6 +416,7 @@ bool Edit::OnKeyDown(std::uint32_t key) {
 
 void Edit::OnMouseButton(const math::VEC2& p, int button, int action) {
     if (button != 0) return;
+    FollowFont();  // the mouse finds characters by their widths
     if (action == 0) {
         if (p.y < 2 || p.y > Rect.Height() - 2) return;
         unsigned i = IndexAt(p.x);
@@ -449,6 +467,7 @@ void Edit::SelectTo(unsigned i) {
 
 void Edit::OnMouseMove(const math::VEC2& p) {
     if (!MouseSelecting) return;
+    FollowFont();
     SelectTo(IndexAt(p.x));
     Update(false, kOther);
 }
@@ -467,6 +486,7 @@ void Edit::OnRectChange() {
 // [Drawing]
 
 void Edit::OnDraw(const math::VEC2&) {
+    FollowFont();
     gfx2d::Canvas& canvas = gfx2d::GetCanvas();
     float w = Rect.Width(), h = Rect.Height();
     canvas.SetSprite(GuiSprite);

@@ -71,6 +71,12 @@ private:
 
     // Recomputes widths and scrolling, restarts the caret blink, fires OnChange and keeps the
     // history; called after every operation.
+    // The widths of the selection and the caret and the scroll that keeps the caret in view; of
+    // the whole text too when it changed or the font did (another one, or one made again).
+    void Measure(bool textChanged);
+    // Measure when the font changed since the last one.
+    void FollowFont();
+    static std::uint64_t FontVersion();
     void Update(bool changed, int kind);
     float Width(unsigned begin, unsigned end) const;
     // The index nearest a local x coordinate.
@@ -99,6 +105,7 @@ private:
     bool Password;
     float TextWidth = 0;
     float SelStartX = 0, SelEndX = 0, CaretX = 0, CaretRightX = 2;
+    std::uint64_t measuredFont_ = 0;  // the font's metrics version the widths above are of
     std::deque<UndoEntry> UndoStack;
     std::deque<UndoEntry> RedoStack;
 };

@@ -362,6 +362,23 @@ TEST_F(EditTest, MouseClicksAndTheFirstClickSelectsAll) {
     Run();
 }
 
+// The font made again from an edited descriptor (a skin being edited) with glyphs twice as
+// wide: the edit measures its text again, and a click finds the character under it.
+TEST_F(EditTest, AFontMadeAgainIsMeasuredAgain) {
+    Make(false, "abcd");
+    Then([&] {
+        program.Dir().Write("mono.fnt",
+                            "common lineHeight=7 scaleW=16 scaleH=16\n"
+                            "page id=0 file=\"glyphs.png\"\n"
+                            "char id=63 x=0 y=0 width=4 height=7 xoffset=0 yoffset=0 xadvance=8\n");
+        gui::GuiFont->Reload();
+        charWidth *= 2;
+    });
+    Input([&] { program.Click(XOf(3), 112); });
+    Expect("abcd|3 [0,0)");
+    Run();
+}
+
 TEST_F(EditTest, DragSelectionFollowsTheMouseOutsideAndEndsWithTheRelease) {
     Make(false, "abcdef");
     Input([&] { program.Click(XOf(4), 112); });
