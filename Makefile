@@ -6,7 +6,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps test run bench fuzz format clean
+.PHONY: all deps test fuzz-seeds run bench fuzz format clean
 
 all: test
 
@@ -19,6 +19,18 @@ test: deps
 	    -DVELDMOOR_SANITIZE=ON -DVELDMOOR_WERROR=ON -DVELDMOOR_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD)/test -j $(JOBS)
 	@cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory fuzz-seeds
+
+# The fuzz targets built with clang (as `make fuzz` builds them) and run once over their seeds:
+# they keep building, and the inputs that once found faults keep passing.
+fuzz-seeds:
+	@cmake -S . -B $(BUILD)/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELDMOOR_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)/fuzz -j $(JOBS)
+	@for f in $(BUILD)/fuzz/tests/fuzz/fuzz_*; do \
+	    name=$$(basename $$f); log=$(BUILD)/fuzz/$$name-seeds.log; \
+	    $$f -runs=0 tests/fuzz/seeds/$$name >$$log 2>&1 || { cat $$log; echo "$$name: a seed fails"; exit 1; }; \
+	done; echo "fuzz targets: every seed passes"
 
 # Optimised build of the demo, run from a copy of data/ in the build tree.
 run: deps
