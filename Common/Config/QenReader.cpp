@@ -147,6 +147,26 @@ void Reader::FinishAtBrace() {
     SkipBlanks();
 }
 
+bool Reader::EndsElement(const Char& c) const {
+    return c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch) || c.ch == ',' ||
+           c.ch == ';' || c.ch == '=' || c.ch == '}' || IsSectionStart(c);
+}
+
+std::size_t Reader::AppendDecoded(const Char& c, std::string& buffer, std::uint8_t stops) const {
+    std::size_t at;
+    if (IsEscapeStart(c)) {
+        char decoded;
+        at = ReadEscape(c.at, decoded);
+        buffer += decoded;
+    } else {
+        buffer += static_cast<char>(c.ch);
+        at = c.at + 1;
+    }
+    const std::size_t runEnd = RunEnd(document_.data(), at, document_.size(), stops);
+    buffer.append(document_.data() + at, runEnd - at);
+    return runEnd;
+}
+
 bool Reader::TryReadQuoted(std::string_view& out, std::string& buffer) {
     Char c = Peek(position_);
     if (c.ch != '"') return false;
@@ -165,26 +185,12 @@ bool Reader::TryReadQuoted(std::string_view& out, std::string& buffer) {
             c = Peek(at);
             if (c.ch == kEndOfDocument) Raise(0, size);
             if (c.ch == '"') break;
-            if (IsEscapeStart(c)) {
-                char decoded;
-                at = ReadEscape(c.at, decoded);
-                buffer += decoded;
-            } else {
-                buffer += static_cast<char>(c.ch);
-                at = c.at + 1;
-            }
-            runEnd = RunEnd(data, at, size, kQuotedStop);
-            buffer.append(data + at, runEnd - at);
-            at = runEnd;
+            at = AppendDecoded(c, buffer, kQuotedStop);
         }
         out = buffer;
     }
     std::size_t afterQuote = c.at + 1;
-    Char next = Peek(afterQuote);
-    bool separated = next.ch == kEndOfDocument || IsBlank(next.ch) || IsLineEnd(next.ch) ||
-                     next.ch == ',' || next.ch == ';' || next.ch == '=' || next.ch == '}' ||
-                     IsSectionStart(next);
-    if (!separated) Raise(2, afterQuote);
+    if (!EndsElement(Peek(afterQuote))) Raise(2, afterQuote);
     position_ = afterQuote;
     return true;
 }
@@ -204,21 +210,9 @@ bool Reader::TryReadWord(std::string_view& out, std::string& buffer) {
     std::size_t at = plainEnd;
     for (;;) {
         Char c = Peek(at);
-        if (c.ch == kEndOfDocument || IsBlank(c.ch) || IsLineEnd(c.ch) || c.ch == ',' ||
-            c.ch == ';' || c.ch == '=' || c.ch == '}' || IsSectionStart(c))
-            break;
+        if (EndsElement(c)) break;
         if (c.ch == '"') Raise(2, c.at);  // inside or directly after a word
-        if (IsEscapeStart(c)) {
-            char decoded;
-            at = ReadEscape(c.at, decoded);
-            buffer += decoded;
-        } else {
-            buffer += static_cast<char>(c.ch);
-            at = c.at + 1;
-        }
-        std::size_t runEnd = RunEnd(data, at, size, kWordStop);
-        buffer.append(data + at, runEnd - at);
-        at = runEnd;
+        at = AppendDecoded(c, buffer, kWordStop);
     }
     if (buffer.empty() && at == position_) return false;
     out = buffer;

@@ -163,6 +163,11 @@ private:
     [[noreturn]] void RaiseNoElement() const;
     // Decodes the escape whose '{' is at `at`; returns the offset after its '}'.
     std::size_t ReadEscape(std::size_t at, char& out) const;
+    // Whether `c` ends an element: the end, a blank or line end, a separator, a mark, a section.
+    bool EndsElement(const Char& c) const;
+    // Appends `c` (an escape decoded) and the plain run after it up to one of `stops`; returns
+    // the offset after them.
+    std::size_t AppendDecoded(const Char& c, std::string& buffer, std::uint8_t stops) const;
     bool TryReadQuoted(std::string_view& out, std::string& buffer);
     bool TryReadWord(std::string_view& out, std::string& buffer);
     // Raises the first expectation of `flags` that is not met.

@@ -310,51 +310,47 @@ void Canvas::DrawTiles(const math::RECTF& rect, const PieceCoords& pc, float til
 // ---------------------------------------------------------------------------------------------
 // [Quads]
 
+Canvas::ClipCase Canvas::Clip(float left, float top, float right, float bottom) const {
+    if (!IsClipping()) return ClipCase::kInside;
+    const math::RECTF& clip = clipStack_.back();
+    if (clip.right < left || clip.left > right || clip.bottom < top || clip.top > bottom)
+        return ClipCase::kHidden;
+    if (clip.left <= left && clip.right >= right && clip.top <= top && clip.bottom >= bottom)
+        return ClipCase::kInside;
+    return ClipCase::kCut;
+}
+
 void Canvas::AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                      const PieceCoords& uv) {
-    if (IsClipping()) {
-        const math::RECTF& clip = clipStack_.back();
-        if (clip.right < left || clip.left > right || clip.bottom < top || clip.top > bottom)
-            return;
-        if (!(clip.left <= left && clip.right >= right && clip.top <= top &&
-              clip.bottom >= bottom)) {
-            AddCutQuad(left, top, right, bottom, color, uv, clip);
-            return;
-        }
+    switch (Clip(left, top, right, bottom)) {
+        case ClipCase::kInside:
+            WriteQuad(left, top, right, bottom, color, uv.u, uv.v);
+            break;
+        case ClipCase::kCut:
+            AddCutQuad(left, top, right, bottom, color, uv, clipStack_.back());
+            break;
+        case ClipCase::kHidden:
+            break;
     }
-    MakeRoom();
-    // Each vertex goes in straight from registers: building whole vertices elsewhere and
-    // copying them in made the copies wait on the stores that had just built them.
-    Vertex* v = vertices_.get() + 4 * std::size_t{quadCount_};
-    v[0] = {left, top, 1.0f, color, uv.u[0], uv.v[0]};
-    v[1] = {right, top, 1.0f, color, uv.u[1], uv.v[1]};
-    v[2] = {left, bottom, 1.0f, color, uv.u[2], uv.v[2]};
-    v[3] = {right, bottom, 1.0f, color, uv.u[3], uv.v[3]};
-    ++quadCount_;
-    --room_;
 }
 
 // No texture: nothing to take coordinates from, and nothing to cut in them.
 void Canvas::AddPlainQuad(float left, float top, float right, float bottom, std::uint32_t color) {
-    if (IsClipping()) {
-        const math::RECTF& clip = clipStack_.back();
-        if (clip.right < left || clip.left > right || clip.bottom < top || clip.top > bottom)
+    static constexpr float kNone[4] = {};
+    switch (Clip(left, top, right, bottom)) {
+        case ClipCase::kHidden:
             return;
-        if (!(clip.left <= left && clip.right >= right && clip.top <= top &&
-              clip.bottom >= bottom)) {
+        case ClipCase::kCut: {
+            const math::RECTF& clip = clipStack_.back();
             left = std::max(left, clip.left), top = std::max(top, clip.top);
             right = std::min(right, clip.right), bottom = std::min(bottom, clip.bottom);
             if (!(left < right && top < bottom)) return;
+            break;
         }
+        case ClipCase::kInside:
+            break;
     }
-    MakeRoom();
-    Vertex* v = vertices_.get() + 4 * std::size_t{quadCount_};
-    v[0] = {left, top, 1.0f, color, 0, 0};
-    v[1] = {right, top, 1.0f, color, 0, 0};
-    v[2] = {left, bottom, 1.0f, color, 0, 0};
-    v[3] = {right, bottom, 1.0f, color, 0, 0};
-    ++quadCount_;
-    --room_;
+    WriteQuad(left, top, right, bottom, color, kNone, kNone);
 }
 
 void Canvas::AddCutQuad(float left, float top, float right, float bottom, std::uint32_t color,
@@ -376,18 +372,6 @@ void Canvas::AddCutQuad(float left, float top, float right, float bottom, std::u
     cut(u, uv.u);
     cut(v, uv.v);
     WriteQuad(x0, y0, x1, y1, color, u, v);
-}
-
-void Canvas::WriteQuad(float x0, float y0, float x1, float y1, std::uint32_t color,
-                       const float (&u)[4], const float (&v)[4]) {
-    MakeRoom();
-    Vertex* out = vertices_.get() + 4 * std::size_t{quadCount_};
-    out[0] = {x0, y0, 1.0f, color, u[0], v[0]};
-    out[1] = {x1, y0, 1.0f, color, u[1], v[1]};
-    out[2] = {x0, y1, 1.0f, color, u[2], v[2]};
-    out[3] = {x1, y1, 1.0f, color, u[3], v[3]};
-    ++quadCount_;
-    --room_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,6 +434,8 @@ void Canvas::DrawGlyphs(float x, float y, const std::string& text,
             NextBatch();
             kept = vertices_.get();
         }
+        // Written here rather than through WriteQuad: the glyph's corners are already in
+        // registers, and gathering them into arrays first cost new text about a third of its rate.
         Vertex* v = vertices_.get() + 4 * std::size_t{quadCount_};
         v[0] = {q.left, q.top, 1.0f, c, q.uMin, q.vMin};
         v[1] = {q.right, q.top, 1.0f, c, q.uMax, q.vMin};
@@ -513,6 +499,19 @@ Canvas& GetCanvas() {
 
 void DestroyCanvas() {
     CanvasSlot().reset();
+}
+
+void BeginScene2d(gpu::IDevice& device, std::uint32_t background) {
+    device.BeginScene();
+    device.Clear(gpu::D3DCLEAR_TARGET, background, 1.0f, 0);
+    device.SetRenderState(gpu::D3DRS_LIGHTING, 0);
+    device.SetRenderState(gpu::D3DRS_ZENABLE, 0);
+    device.SetRenderState(gpu::D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(gpu::D3DRS_SRCBLEND, gpu::D3DBLEND_SRCALPHA);
+    device.SetRenderState(gpu::D3DRS_DESTBLEND, gpu::D3DBLEND_INVSRCALPHA);
+    device.SetSamplerState(0, gpu::D3DSAMP_MINFILTER, gpu::D3DTEXF_LINEAR);
+    device.SetSamplerState(0, gpu::D3DSAMP_MAGFILTER, gpu::D3DTEXF_LINEAR);
+    device.SetTransform(gpu::D3DTS_PROJECTION, frame::GetProjection());
 }
 
 }  // namespace gfx2d

@@ -88,14 +88,29 @@ private:
     // left-bottom, right-bottom; a clip cuts both.
     void AddQuad(float left, float top, float right, float bottom, std::uint32_t color,
                  const PieceCoords& uv);
+    // How the clip in force meets a quad.
+    enum class ClipCase { kInside, kHidden, kCut };
+    ClipCase Clip(float left, float top, float right, float bottom) const;
     // AddQuad without texture coordinates.
     void AddPlainQuad(float left, float top, float right, float bottom, std::uint32_t color);
     // AddQuad's quad that the clip cuts.
     void AddCutQuad(float left, float top, float right, float bottom, std::uint32_t color,
                     const PieceCoords& uv, const math::RECTF& clip);
-    // One quad with these corners and corner coordinates, into the batch.
+    // One quad with these corners and corner coordinates, into the batch. Inline: it is every
+    // quad's last step, glyphs' too.
     void WriteQuad(float x0, float y0, float x1, float y1, std::uint32_t color, const float (&u)[4],
-                   const float (&v)[4]);
+                   const float (&v)[4]) {
+        MakeRoom();
+        // Each vertex goes in straight from registers: building whole vertices elsewhere and
+        // copying them in made the copies wait on the stores that had just built them.
+        Vertex* out = vertices_.get() + 4 * std::size_t{quadCount_};
+        out[0] = {x0, y0, 1.0f, color, u[0], v[0]};
+        out[1] = {x1, y0, 1.0f, color, u[1], v[1]};
+        out[2] = {x0, y1, 1.0f, color, u[2], v[2]};
+        out[3] = {x1, y1, 1.0f, color, u[3], v[3]};
+        ++quadCount_;
+        --room_;
+    }
     // The quads that follow need this effect (null: the plain one) and texture (null: none).
     // What is pending with another pair is sent when the first of them comes: a draw that the
     // clip hides whole breaks no batch.
@@ -157,6 +172,10 @@ private:
 
 // The process's canvas, made at first use.
 Canvas& GetCanvas();
+// Begins the device's scene for the canvas: clears the colour to `background`, switches lighting
+// and depth off, blends by source alpha, samples texture 0 linearly and sets the framework's
+// projection. End the scene after the canvas's Flush.
+void BeginScene2d(platform::gpu::IDevice& device, std::uint32_t background);
 // Drops the canvas (tests; it forgets its effects and pending quads).
 void DestroyCanvas();
 

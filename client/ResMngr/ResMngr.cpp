@@ -211,15 +211,12 @@ void Manager::Trim(bool aggressive) {
         candidates[i]->Unload();
 }
 
-namespace {
-
-// Prepare for each of `work`, on this thread and as many others as there are more cores.
-void PrepareAtOnce(const std::vector<IResource*>& work, std::uint32_t type,
-                   void (*prepare)(IResource&, std::uint32_t)) {
+// On this thread and as many others as there are more cores.
+void Manager::PrepareAtOnce(const std::vector<IResource*>& work, std::uint32_t type) {
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         for (std::size_t i; (i = next++) < work.size();)
-            prepare(*work[i], type);
+            work[i]->Prepare(type);
     };
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::jthread> others;
@@ -228,13 +225,11 @@ void PrepareAtOnce(const std::vector<IResource*>& work, std::uint32_t type,
     worker();
 }  // the others join here
 
-}  // namespace
-
 void Manager::Event(std::uint32_t type) {
     std::vector<IResource*> prepared;
     for (auto& [name, resource] : resources_)
         if (resource->WantsPreparing(type)) prepared.push_back(resource);
-    PrepareAtOnce(prepared, type, [](IResource& r, std::uint32_t t) { r.Prepare(t); });
+    PrepareAtOnce(prepared, type);
     struct DropAtExit {
         std::vector<IResource*>& resources;
         ~DropAtExit() {

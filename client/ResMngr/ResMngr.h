@@ -132,6 +132,8 @@ public:
     float Now() const;
 
 private:
+    // Prepare(type) for each of `work`, several at once.
+    static void PrepareAtOnce(const std::vector<IResource*>& work, std::uint32_t type);
     // Raised from the lookup in this header, with the lookup's position.
     [[noreturn]] static void RaiseWrongType(const std::string& name, const std::type_info& expected,
                                             const std::type_info& actual, std::string_view file,

@@ -15,8 +15,7 @@ D3dTexture::~D3dTexture() = default;
 
 void D3dTexture::MakePicture(DecodedPicture decoded) {
     if (!decoded.ready) decoded.Decode(fileName_, keyColor_);
-    platform::gpu::HRESULT result = decoded.result;
-    if (!decoded.ready) result = E_OUTOFMEMORY;
+    platform::gpu::HRESULT result = decoded.Result();
     if (!Failed(result))
         result = picture_.Place(std::move(decoded.pixels), decoded.width, decoded.height, mipMaps_);
     if (Failed(result))

@@ -61,6 +61,22 @@ std::uint64_t NextMetricsVersion() {
     return ++last;
 }
 
+// Every pixel of the page becomes white with its own alpha, so that an effect multiplying the
+// texture by the vertex colour lays down that colour over the glyph's coverage, whatever colour
+// the tool that made the page gave the glyphs.
+void WhitenPage(std::vector<std::uint32_t>& argb) {
+    for (std::uint32_t& pixel : argb)
+        pixel |= 0x00FFFFFFu;
+}
+
+// The page file decoded and whitened, on any thread.
+DecodedPicture DecodePage(const std::string& file) noexcept {
+    DecodedPicture page;
+    page.Decode(file, 0);
+    if (!Failed(page.Result())) WhitenPage(page.pixels);
+    return page;
+}
+
 }  // namespace
 
 Font::Font(const std::string& name, const std::string& descriptorFile,
@@ -96,10 +112,7 @@ void Font::Reload() {
     std::string textureFile = documentTextureFile_;
     ReadDescriptor(descriptorFile_, *metrics, textureFile);
     if (IsCreated() && frame::GetDevice()) {
-        std::vector<std::uint32_t> pixels;
-        std::uint32_t width = 0, height = 0;
-        DecodePage(textureFile, pixels, width, height);
-        PlacePage(textureFile, std::move(pixels), width, height);
+        PlacePage(textureFile, DecodePage(textureFile));
     }
     descriptorMetrics_ = *metrics;
     textureFile_ = textureFile;
@@ -145,30 +158,11 @@ bool Font::HitTest(const std::string& text, unsigned length, float size, float l
 
 // --- Device events ---
 
-namespace {
-
-// Every pixel of the page becomes white with its own alpha, so that an effect multiplying the
-// texture by the vertex colour lays down that colour over the glyph's coverage, whatever colour
-// the tool that made the page gave the glyphs.
-void WhitenPage(std::vector<std::uint32_t>& argb) {
-    for (std::uint32_t& pixel : argb)
-        pixel |= 0x00FFFFFFu;
-}
-
-}  // namespace
-
-void Font::DecodePage(const std::string& file, std::vector<std::uint32_t>& pixels,
-                      std::uint32_t& width, std::uint32_t& height) {
-    gpu::HRESULT result = gpu::DecodeImageFile(file, 0, pixels, width, height);
-    if (Failed(result))
-        RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
-    WhitenPage(pixels);
-}
-
-void Font::PlacePage(const std::string& file, std::vector<std::uint32_t> pixels,
-                     std::uint32_t width, std::uint32_t height) {
-    gpu::HRESULT result =
-        page_.Place(std::move(pixels), width, height, false, [this] { MapMetrics(); });
+void Font::PlacePage(const std::string& file, DecodedPicture page) {
+    gpu::HRESULT result = page.Result();
+    if (!Failed(result))
+        result = page_.Place(std::move(page.pixels), page.width, page.height, false,
+                             [this] { MapMetrics(); });
     if (Failed(result))
         RAISE(err::DirectX, result, "Nie można wczytać tekstury czcionki z pliku: " + file);
 }
@@ -194,17 +188,13 @@ void Font::MapMetrics() {
 }
 
 void Font::PrepareCreation() noexcept {
-    prepared_.Decode(textureFile_, 0);
-    if (prepared_.ready && !Failed(prepared_.result)) WhitenPage(prepared_.pixels);
+    prepared_ = DecodePage(textureFile_);
 }
 
 void Font::OnDeviceCreate() {
     DecodedPicture page = std::exchange(prepared_, {});
-    if (!page.ready || Failed(page.result)) {
-        // Decoded now, failing with the page's own message.
-        DecodePage(textureFile_, page.pixels, page.width, page.height);
-    }
-    PlacePage(textureFile_, std::move(page.pixels), page.width, page.height);
+    if (!page.ready) page = DecodePage(textureFile_);
+    PlacePage(textureFile_, std::move(page));
     MapMetrics();
 }
 

@@ -95,10 +95,8 @@ private:
 
     static void ReadDescriptor(const std::string& descriptorFile, FontMetrics& metrics,
                                std::string& textureFile);
-    static void DecodePage(const std::string& file, std::vector<std::uint32_t>& pixels,
-                           std::uint32_t& width, std::uint32_t& height);
-    void PlacePage(const std::string& file, std::vector<std::uint32_t> pixels, std::uint32_t width,
-                   std::uint32_t height);
+    // Places the decoded page, or raises with its file's name when it did not decode or fit.
+    void PlacePage(const std::string& file, DecodedPicture page);
     // metrics_ from descriptorMetrics_ and where the page is now.
     void MapMetrics();
     void AcquireBuffers();

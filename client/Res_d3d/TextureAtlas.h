@@ -92,6 +92,8 @@ struct DecodedPicture {
 
     // platform::gpu::DecodeImageFile into this.
     void Decode(const std::string& file, std::uint32_t colorKey) noexcept;
+    // The decoder's result; E_OUTOFMEMORY when it could not run.
+    platform::gpu::HRESULT Result() const { return ready ? result : E_OUTOFMEMORY; }
 };
 
 // A picture a resource draws: in the atlas when it fits and needs no mip chain, otherwise in a

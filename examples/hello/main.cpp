@@ -73,15 +73,7 @@ public:
     void Frame() {
         gpu::IDevice* device = frame::GetDevice();
         if (device && !frame::IsDeviceLost()) {
-            device->BeginScene();
-            device->Clear(gpu::D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
-            device->SetRenderState(gpu::D3DRS_ZENABLE, 0);
-            device->SetRenderState(gpu::D3DRS_ALPHABLENDENABLE, 1);
-            device->SetRenderState(gpu::D3DRS_SRCBLEND, gpu::D3DBLEND_SRCALPHA);
-            device->SetRenderState(gpu::D3DRS_DESTBLEND, gpu::D3DBLEND_INVSRCALPHA);
-            device->SetSamplerState(0, gpu::D3DSAMP_MINFILTER, gpu::D3DTEXF_LINEAR);
-            device->SetSamplerState(0, gpu::D3DSAMP_MAGFILTER, gpu::D3DTEXF_LINEAR);
-            device->SetTransform(gpu::D3DTS_PROJECTION, frame::GetProjection());
+            gfx2d::BeginScene2d(*device, 0xFF203040);
             gui::Manager::Get().Draw();
             gfx2d::GetCanvas().Flush();
             device->EndScene();

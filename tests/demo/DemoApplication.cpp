@@ -80,6 +80,13 @@ void DemoApplication::ChooseFromMenu(int index) {
     Then([this, index] { program_.Click(30, 72 + 4 + 22.0f * static_cast<float>(index) + 11); });
 }
 
+void DemoApplication::Pad(std::uint32_t button) {
+    Then([this, button] {
+        program_.Window().InjectPadButton(button, true);
+        program_.Window().InjectPadButton(button, false);
+    });
+}
+
 std::string DemoApplication::LogText() const {
     return TempDir::Read(program_.Dir().File("Log.txt"));
 }

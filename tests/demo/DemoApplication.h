@@ -3,6 +3,7 @@
 // frame object and, after the GUI manager, as an input object.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     int Run();
     // Queues a click on the menu button's disc and one on the main menu's item `index`.
     void ChooseFromMenu(int index);
+    // Queues a press and release of a controller button.
+    void Pad(std::uint32_t button);
 
     std::string LogText() const;
 

@@ -21,12 +21,7 @@ using namespace platform;
 class ControllerDemoTest : public ::testing::Test {
 protected:
     void Then(test::NullProgram::Step step) { demo.Then(std::move(step)); }
-    void Pad(std::uint32_t button) {
-        Then([this, button] {
-            program.Window().InjectPadButton(button, true);
-            program.Window().InjectPadButton(button, false);
-        });
-    }
+    void Pad(std::uint32_t button) { demo.Pad(button); }
     static gui::Control* TopOf(gui::Control* c) {
         while (c && c->GetParent())
             c = c->GetParent();

@@ -42,12 +42,7 @@ std::string ViaName(const ::testing::TestParamInfo<Via>& info) {
 class DragDropCarryTest : public ::testing::TestWithParam<Via> {
 protected:
     void Then(test::NullProgram::Step step) { demo.Then(std::move(step)); }
-    void Pad(std::uint32_t button) {
-        Then([this, button] {
-            program.Window().InjectPadButton(button, true);
-            program.Window().InjectPadButton(button, false);
-        });
-    }
+    void Pad(std::uint32_t button) { demo.Pad(button); }
     void Key(std::uint32_t key) {
         Then([this, key] { program.Key(key); });
     }

@@ -2,9 +2,6 @@
 
 #include <stb/stb_image_write.h>
 
-#include "client/Framework/Framework.h"
-#include "platform/Gpu.h"
-
 namespace test {
 
 std::string WritePng(const TempDir& dir, const std::string& name, int width, int height,
@@ -51,20 +48,6 @@ std::string WriteEffects(const TempDir& dir) {
     return "d3dxeffect PlainColor2d PlainColor2d.fx;\n"
            "d3dxeffect Sprite2d Sprite2d.fx;\n"
            "d3dxeffect FontEffect FontEffect.fx;\n";
-}
-
-void Begin2dScene(platform::gpu::IDevice& device, std::uint32_t background) {
-    namespace gpu = platform::gpu;
-    device.BeginScene();
-    device.Clear(gpu::D3DCLEAR_TARGET, background, 1.0f, 0);
-    device.SetRenderState(gpu::D3DRS_LIGHTING, 0);
-    device.SetRenderState(gpu::D3DRS_ZENABLE, 0);
-    device.SetRenderState(gpu::D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(gpu::D3DRS_SRCBLEND, gpu::D3DBLEND_SRCALPHA);
-    device.SetRenderState(gpu::D3DRS_DESTBLEND, gpu::D3DBLEND_INVSRCALPHA);
-    device.SetSamplerState(0, gpu::D3DSAMP_MINFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetSamplerState(0, gpu::D3DSAMP_MAGFILTER, gpu::D3DTEXF_LINEAR);
-    device.SetTransform(gpu::D3DTS_PROJECTION, frame::GetProjection());
 }
 
 }  // namespace test

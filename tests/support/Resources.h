@@ -1,5 +1,5 @@
 // For tests that draw: small resource files (a PNG of a given size and colour, effect sources
-// with the parameters the canvas and the fonts use) and the scene set up as the demo sets it.
+// with the parameters the canvas and the fonts use).
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,6 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
-
-namespace platform::gpu {
-class IDevice;
-}
 
 namespace test {
 
@@ -27,9 +23,5 @@ std::string WriteEffects(const TempDir& dir);
 // (4 units wide and advancing 4 at its size 7, so 8 at the GUI's size 14), and returns the
 // resource entry naming it "Mono".
 std::string WriteMonoFont(const TempDir& dir);
-
-// Begins a scene cleared to `background` with the 2D states the demo draws with: no lighting
-// and no depth, alpha blending, linear filtering, the framework's projection.
-void Begin2dScene(platform::gpu::IDevice& device, std::uint32_t background);
 
 }  // namespace test

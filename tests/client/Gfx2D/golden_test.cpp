@@ -203,7 +203,7 @@ TEST(Gfx2DGolden, SceneOnTheRealDevice) {
         gpu::IDevice* device = frame::GetDevice();
         if (!device || !pixels.empty()) return;
         try {
-            test::Begin2dScene(*device, 0xFF50607A);
+            gfx2d::BeginScene2d(*device, 0xFF50607A);
             DrawScene(gfx2d::GetCanvas());
             device->EndScene();
             EXPECT_EQ(device->ReadBackBuffer(pixels, width, height), D3D_OK);
@@ -251,7 +251,7 @@ TEST(Gfx2DGolden, AMagnifiedPictureKeepsItsOwnEdges) {
         try {
             res::GetManager().LoadFromString("texture Edges edges.png;");
             gfx2d::GetSpriteRepository().LoadFromString("Edges { effect Sprite2d texture Edges }");
-            test::Begin2dScene(*device, 0xFF000000);
+            gfx2d::BeginScene2d(*device, 0xFF000000);
             gfx2d::Canvas& canvas = gfx2d::GetCanvas();
             canvas.SetSprite(gfx2d::GetSpriteRepository().MustGetSprite("Edges"));
             canvas.SetColor(0xFFFFFFFF);

@@ -41,7 +41,7 @@ public:
 
 void DrawScene() {
     gpu::IDevice& device = *frame::GetDevice();
-    test::Begin2dScene(device, 0xFF202838);
+    gfx2d::BeginScene2d(device, 0xFF202838);
     gui::Manager::Get().Draw();
     gfx2d::GetCanvas().Flush();
     device.EndScene();

@@ -52,7 +52,7 @@ math::RECTF OneToOne(float left, float top, float width, float height) {
 // states the application sets.
 void DrawFrame(const std::vector<std::pair<std::string, math::RECTF>>& sprites) {
     gpu::IDevice& device = *frame::GetDevice();
-    test::Begin2dScene(device, kClearColour);
+    gfx2d::BeginScene2d(device, kClearColour);
     gfx2d::Canvas& canvas = gfx2d::GetCanvas();
     canvas.SetColor(0xFFFFFFFF);
     for (const auto& [name, rect] : sprites) {
